@@ -62,6 +62,21 @@ struct TAppSettings {
 
   // Font names for windows (copies of the wizard form's font)
   std::string fontName;
+
+  // Operator preferences (SYSDEF) and system settings loaded after logon.
+  bool editionFlag = false;          // OEM edition of the application information file
+  bool adminMark = false;            // the logged-on operator carries the administrator mark
+  int sysDefReserve2 = 0, sysDefReserve4 = 0;  // preference bit sets (bit n from 1)
+  bool officeModeFlag = false;       // Reserve4 bit 4
+  int threeWayDisplay = 0;           // 1 Reserve4 bit 5, else 2 bit 6, else 0
+  std::string ownCompanyName, ownCompanyAddress, ownCompanyTel;  // SYSTEMINI row 10
+  int ownCompanyReserve1 = 0, ownCompanyReserve2 = 0, ownCompanyReserve3 = 0;
+  int permissionsNotChecked = 0;     // SYSTEMINI row 20 RESERVE1 (1: every operator is admin)
+  int dataDamageCheck = 1;           // group-scope "データ破損チェック区"
+  int serverDataPlace = 0;           // operator-scope "サーバのデータの場所"
+  // The application's second font (the operator's preferred font when installed).
+  std::string secondFontName;
+  int secondFontSize = 0, secondFontStyle = 0, secondFontCharSet = 0;
 };
 
 // The one application-wide record.
