@@ -154,6 +154,8 @@ class TIBQuery {
   TIBDatabase* Database = nullptr;
   TIBTransaction* Transaction = nullptr;
   std::vector<std::string> SQL;       // lines, joined with "\n"; changing it unprepares
+  // Named parameters are looked for in the text (off for DDL whose body uses ':' itself).
+  bool ParamCheck = true;
 
   void Prepare();
   TParam& ParamByName(const std::string& name);   // case-insensitive; EIBError-free logic error if unknown
@@ -179,5 +181,16 @@ class TIBQuery {
 
 // The framework's statement object has the same shape as the query here.
 using TIBSQL = TIBQuery;
+
+// Backup and restore through the services of the engine (host "") or a server; the service's
+// output lines are returned, errors raise EIBError.
+std::vector<std::string> BackupDatabase(const std::string& host, const std::string& databasePath,
+                                        const std::string& backupFile, const std::vector<std::string>& params);
+std::vector<std::string> RestoreDatabase(const std::string& host, const std::string& backupFile,
+                                         const std::string& databasePath, const std::vector<std::string>& params,
+                                         bool replace);
+
+// Releases the client library before the process ends (after every object is gone).
+void Shutdown();
 
 }  // namespace zel::fb
