@@ -168,7 +168,7 @@ bool IsAdminOperator();
 std::string GetOpeDefSisetu();
 
 // The column of ACCTOTALNAME for KGROUP = group; the last row wins; "" when none.
-// column must be one of the table's name columns (PLUSNAME, MINUSNAME, TOTALNAME).
+// column must be one of the table's name columns (PLUSNAME, MINUSNAME).
 std::string fnGetAccTotalName(const std::string& group, const std::string& column);
 
 // (account code, user code) of a system account name; ("","") when not found.
