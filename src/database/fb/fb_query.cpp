@@ -410,7 +410,9 @@ void TIBQuery::Prepare() {
   Status s;
   Guard([&] {
     IAttachment* att = Database->impl()->att;
-    impl_->stmt = att->prepare(s.get(), t->impl()->tra, 0, impl_->positionalSql.c_str(),
+    // The statement text is read in the connection character set.
+    std::string text = sjis::ToSjis(impl_->positionalSql);
+    impl_->stmt = att->prepare(s.get(), t->impl()->tra, 0, text.c_str(),
                                static_cast<unsigned>(Database->SQLDialect), IStatement::PREPARE_PREFETCH_METADATA);
     impl_->db = Database->impl();
     impl_->db->queries.insert(impl_.get());

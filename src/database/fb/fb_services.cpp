@@ -49,7 +49,7 @@ struct Service {
   std::vector<std::string> Lines() {
     std::vector<std::string> lines;
     const unsigned char items[] = {isc_info_svc_line};
-    std::vector<unsigned char> buf(65536);
+    std::vector<unsigned char> buf(32000);  // the reply length travels as 16 bits
     Status s;
     Guard([&] {
       for (;;) {
@@ -58,7 +58,7 @@ struct Service {
         if (buf[0] != isc_info_svc_line) break;
         unsigned len = static_cast<unsigned>(isc_portable_integer(buf.data() + 1, 2));
         if (len == 0) break;
-        lines.push_back(sjis::FromSjis(std::string(reinterpret_cast<char*>(buf.data() + 3), len)));
+        lines.emplace_back(reinterpret_cast<char*>(buf.data() + 3), len);
       }
     });
     return lines;
@@ -77,7 +77,7 @@ std::vector<std::string> TIBDatabase::AttachedDatabases(const std::string& host,
   Service service(host, params);
   std::vector<std::string> names;
   const unsigned char items[] = {isc_info_svc_svr_db_info};
-  std::vector<unsigned char> buf(65536);
+  std::vector<unsigned char> buf(32000);  // the reply length travels as 16 bits
   Status s;
   Guard([&] {
     service.svc->query(s.get(), 0, nullptr, sizeof items, items, static_cast<unsigned>(buf.size()), buf.data());
@@ -92,7 +92,8 @@ std::vector<std::string> TIBDatabase::AttachedDatabases(const std::string& host,
     } else if (tag == isc_spb_dbname) {
       unsigned len = static_cast<unsigned>(isc_portable_integer(buf.data() + p, 2));
       p += 2;
-      names.push_back(sjis::FromSjis(std::string(reinterpret_cast<char*>(buf.data() + p), len)));
+      // File names are the server's own bytes (native paths), not database text.
+      names.emplace_back(reinterpret_cast<char*>(buf.data() + p), len);
       p += len;
     } else {
       break;  // isc_info_flag_end / isc_info_end
@@ -108,7 +109,7 @@ std::vector<std::string> TIBDatabase::ValidateDatabase(const std::string& host, 
   Status s;
   Guard([&] {
     b->insertTag(s.get(), isc_action_svc_repair);
-    b->insertString(s.get(), isc_spb_dbname, sjis::ToSjis(path).c_str());
+    b->insertString(s.get(), isc_spb_dbname, path.c_str());
     b->insertInt(s.get(), isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_full | isc_spb_rpr_ignore_checksum);
   });
   // start() runs the whole validation; damage comes back as its error status.
@@ -123,8 +124,8 @@ std::vector<std::string> BackupDatabase(const std::string& host, const std::stri
   Status s;
   Guard([&] {
     b->insertTag(s.get(), isc_action_svc_backup);
-    b->insertString(s.get(), isc_spb_dbname, sjis::ToSjis(databasePath).c_str());
-    b->insertString(s.get(), isc_spb_bkp_file, sjis::ToSjis(backupFile).c_str());
+    b->insertString(s.get(), isc_spb_dbname, databasePath.c_str());
+    b->insertString(s.get(), isc_spb_bkp_file, backupFile.c_str());
     b->insertInt(s.get(), isc_spb_options, isc_spb_bkp_ignore_limbo);
     b->insertTag(s.get(), isc_spb_verbose);
   });
@@ -140,8 +141,8 @@ std::vector<std::string> RestoreDatabase(const std::string& host, const std::str
   Status s;
   Guard([&] {
     b->insertTag(s.get(), isc_action_svc_restore);
-    b->insertString(s.get(), isc_spb_bkp_file, sjis::ToSjis(backupFile).c_str());
-    b->insertString(s.get(), isc_spb_dbname, sjis::ToSjis(databasePath).c_str());
+    b->insertString(s.get(), isc_spb_bkp_file, backupFile.c_str());
+    b->insertString(s.get(), isc_spb_dbname, databasePath.c_str());
     b->insertInt(s.get(), isc_spb_res_page_size, 16384);
     b->insertInt(s.get(), isc_spb_res_buffers, 4096);
     b->insertInt(s.get(), isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
