@@ -1,0 +1,207 @@
+#include "export/xml_save_doc.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <libxml/encoding.h>
+#include <libxml/xmlwriter.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "database/sjis.h"
+#include "platform/atomic_file.h"
+#include "platform/os.h"
+#include "platform/profile_file.h"
+
+namespace zel {
+
+int XmlSpoolWrite(void* ctx, const char* buf, int len) {
+  auto* doc = static_cast<TXmlSaveDoc*>(ctx);
+  int left = len;
+  while (left > 0) {
+    ssize_t n = ::write(doc->spool_, buf, static_cast<size_t>(left));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      doc->spoolErrno_ = errno;
+      return -1;
+    }
+    buf += n;
+    left -= static_cast<int>(n);
+  }
+  return len;
+}
+
+namespace {
+
+int SpoolClose(void*) { return 0; }  // the spool belongs to the document
+
+const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+
+bool IsShiftJisName(const std::string& enc) {
+  for (const char* n : {"Shift_JIS", "Shift-JIS", "SJIS", "CP932", "Windows-31J", "MS_Kanji"})
+    if (SameTextAscii(enc, n)) return true;
+  return false;
+}
+
+// Control characters other than tab, LF and CR cannot stand in XML 1.0 at all.
+void ReplaceControls(std::string& s) {
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') c = '?';
+}
+
+}  // namespace
+
+TXmlSaveDoc::TXmlSaveDoc(const std::string& version, const std::string& encoding, const std::string& standalone) {
+  xmlCharEncodingHandlerPtr handler = nullptr;
+  cp932_ = IsShiftJisName(encoding);
+  if (cp932_) {
+    // libxml2's own "Shift_JIS" is the strict JIS table (backslash becomes yen, ～ and ①
+    // become references); the file must be code page 932 under the Shift_JIS name.
+    handler = xmlFindCharEncodingHandler("CP932");
+  } else if (!SameTextAscii(encoding, "UTF-8") && !encoding.empty()) {
+    handler = xmlFindCharEncodingHandler(encoding.c_str());
+  }
+  if ((cp932_ || (!encoding.empty() && !SameTextAscii(encoding, "UTF-8"))) && !handler)
+    throw std::invalid_argument("unknown XML encoding: " + encoding);
+
+  std::string tmpl = os::JoinPath(os::TempDir(), "zelxml-XXXXXX");
+  spool_ = mkostemp(tmpl.data(), O_CLOEXEC);
+  if (spool_ < 0) throw EXmlSaveError(std::system_error(errno, std::generic_category(), tmpl).what());
+  ::unlink(tmpl.c_str());  // anonymous: nothing is left behind whatever happens
+
+  xmlOutputBufferPtr out = xmlOutputBufferCreateIO(XmlSpoolWrite, SpoolClose, this, handler);
+  if (!out) {
+    ::close(spool_);
+    throw EXmlSaveError("xmlOutputBufferCreateIO failed");
+  }
+  writer_ = xmlNewTextWriter(out);
+  if (!writer_) {
+    xmlOutputBufferClose(out);
+    ::close(spool_);
+    throw EXmlSaveError("xmlNewTextWriter failed");
+  }
+  // Written raw so the declaration names the encoding exactly as given.
+  std::string decl = "<?xml version=\"" + version + "\"";
+  if (!encoding.empty()) decl += " encoding=\"" + encoding + "\"";
+  if (!standalone.empty()) decl += " standalone=\"" + standalone + "\"";
+  decl += "?>\r\n";
+  Check(xmlTextWriterWriteRaw(writer_, X(decl)), "declaration");
+}
+
+TXmlSaveDoc::~TXmlSaveDoc() {
+  if (writer_) xmlFreeTextWriter(writer_);
+  if (spool_ >= 0) ::close(spool_);
+}
+
+std::string TXmlSaveDoc::EscapeText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string TXmlSaveDoc::Prepare(const std::string& text) const {
+  std::string s = EscapeText(text);
+  ReplaceControls(s);
+  // What code page 932 cannot hold becomes "?", the same as in every byte width.
+  if (cp932_) s = sjis::FromSjis(sjis::ToSjis(s));
+  return s;
+}
+
+void TXmlSaveDoc::Check(int rc, const char* what) {
+  if (rc >= 0) return;
+  std::string msg = std::string("XML writer failed: ") + what;
+  if (spoolErrno_) msg += std::string(": ") + std::strerror(spoolErrno_);
+  throw EXmlSaveError(msg);
+}
+
+size_t TXmlSaveDoc::OpenIndex(XmlNode parent) const {
+  if (finished_) throw std::logic_error("XML document already saved");
+  if (root_ == 0) throw std::logic_error("XML document has no document element yet");
+  XmlNode want = parent == 0 ? root_ : parent;
+  for (size_t i = open_.size(); i-- > 0;)
+    if (open_[i] == want) return i;
+  throw std::logic_error("XML node " + std::to_string(want) + " is already closed or unknown");
+}
+
+void TXmlSaveDoc::CloseAbove(size_t index) {
+  while (open_.size() > index + 1) {
+    Check(xmlTextWriterEndElement(writer_), "end element");
+    open_.pop_back();
+  }
+}
+
+XmlNode TXmlSaveDoc::CreateRoot(const std::string& name, const std::string& ns) {
+  if (root_ != 0 || finished_) throw std::logic_error("XML document element already created");
+  Check(xmlTextWriterStartElement(writer_, X(Prepare(name))), "root element");
+  if (!ns.empty()) Check(xmlTextWriterWriteAttribute(writer_, X(std::string("xmlns")), X(Prepare(ns))), "namespace");
+  root_ = nextId_++;
+  open_.push_back(root_);
+  return root_;
+}
+
+XmlNode TXmlSaveDoc::AddNode(XmlNode parent, const std::string& name, const std::string& attrName,
+                             const std::string& attrValue) {
+  CloseAbove(OpenIndex(parent));
+  Check(xmlTextWriterStartElement(writer_, X(Prepare(name))), "element");
+  if (!attrName.empty())
+    Check(xmlTextWriterWriteAttribute(writer_, X(Prepare(attrName)), X(Prepare(attrValue))), "attribute");
+  XmlNode id = nextId_++;
+  open_.push_back(id);
+  return id;
+}
+
+void TXmlSaveDoc::AddTextNode(XmlNode parent, const std::string& name, const std::string& text,
+                              const std::string& attrName, const std::string& attrValue) {
+  if (parent == 0) throw std::logic_error("AddTextNode needs a parent element");
+  CloseAbove(OpenIndex(parent));
+  Check(xmlTextWriterStartElement(writer_, X(Prepare(name))), "element");
+  if (!attrName.empty())
+    Check(xmlTextWriterWriteAttribute(writer_, X(Prepare(attrName)), X(Prepare(attrValue))), "attribute");
+  if (!text.empty()) Check(xmlTextWriterWriteString(writer_, X(Prepare(text))), "text");
+  Check(xmlTextWriterFullEndElement(writer_), "end element");
+}
+
+void TXmlSaveDoc::Finish() {
+  if (finished_) return;
+  if (root_ == 0) throw std::logic_error("XML document has no document element");
+  CloseAbove(0);
+  Check(xmlTextWriterEndElement(writer_), "end document element");
+  open_.clear();
+  Check(xmlTextWriterWriteRaw(writer_, X(std::string("\r\n"))), "end");
+  Check(xmlTextWriterFlush(writer_), "flush");
+  finished_ = true;
+}
+
+void TXmlSaveDoc::SaveToFile(const std::string& fileName) {
+  Finish();
+  try {
+    TAtomicFile file(fileName);
+    if (::lseek(spool_, 0, SEEK_SET) < 0) throw std::system_error(errno, std::generic_category(), "spool");
+    char buf[1 << 16];
+    for (;;) {
+      ssize_t n = ::read(spool_, buf, sizeof buf);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw std::system_error(errno, std::generic_category(), "spool");
+      }
+      file.Write(std::string_view(buf, static_cast<size_t>(n)));
+    }
+    file.Commit();
+  } catch (const std::system_error& e) {
+    throw EXmlSaveError(e.what());
+  }
+}
+
+}  // namespace zel
