@@ -54,10 +54,8 @@ int64_t TBufFileStream::Read(void* out, int64_t count) {
 int64_t TBufFileStream::Write(const void* data, int64_t count) {
   if (count <= 0) return 0;
   // The file lies ahead of the caller by what was read ahead: write at the caller's place.
-  if (end_ != begin_ || end_ != 0) {
-    Discard();
-    if (::lseek(fd_, position_, SEEK_SET) < 0) throw EStreamError(std::strerror(errno));
-  }
+  if (end_ != begin_ && ::lseek(fd_, position_, SEEK_SET) < 0) throw EStreamError(std::strerror(errno));
+  Discard();
   const char* p = static_cast<const char*>(data);
   int64_t done = 0;
   while (done < count) {
