@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "schedules/com_rendo.h"
+#include "schedules/hj19_rows.h"
 #include "schedules/schedule_rows.h"
 #include "schedules/xml_doc.h"
 
@@ -72,9 +73,5 @@ class THojinZeiGenka19DataMake : public TZaimuDataLoad {
   TSchedule& ScheduleOf(int number);
   void WriteData(IXmlDoc& doc);
 };
-
-// The field codes of a block in file order (for the writer and the tests).
-std::vector<std::string> ScheduleFieldCodes(int number);
-std::vector<std::string> IkkatuToukiFieldCodes();
 
 }  // namespace zel
