@@ -32,6 +32,8 @@ TxKikanPanel16::TxKikanPanel16(QWidget* parent) : QFrame(parent) {
   setAutoFillBackground(true);
   setMouseTracking(true);  // moves reach the panel even when no button is reported held
   SetPanelColour(ButtonFace());
+  // The strip keeps the size it is given; layouts must not stretch the cells.
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   resize(242, 22);
   for (int i = 0; i < 16; ++i) {
     auto* c = new QLabel(this);
@@ -192,6 +194,11 @@ void TxKikanPanel16::Layout() {
   const int h = height() - 6;
   int extra = width() - 8 - 16 * w;
   int given = 0;
+  // Two-figure months must stay apart in narrow cells: shrink the cells' font until "12" fits.
+  QFont f = font();
+  for (double pt = f.pointSizeF(); pt > 6 && QFontMetrics(f).horizontalAdvance("12") > w - 3; pt -= 0.5)
+    f.setPointSizeF(pt - 0.5);
+  for (QLabel* cell : cells_) cell->setFont(f);
   for (int i = 0; i < 16; ++i) {
     const int one = extra > 0 ? 1 : 0;
     cells_[static_cast<size_t>(i)]->setGeometry(4 + i * w + given, 3, w + one, h);
@@ -199,6 +206,8 @@ void TxKikanPanel16::Layout() {
     extra -= one;
   }
 }
+
+QSize TxKikanPanel16::sizeHint() const { return size(); }
 
 void TxKikanPanel16::resizeEvent(QResizeEvent* e) {
   QFrame::resizeEvent(e);

@@ -63,6 +63,8 @@ class TxKikanPanel16 : public QFrame {
   int FirstSelectable() const { return first_; }
   int LastSelectable() const { return last_; }
 
+  QSize sizeHint() const override;
+
   // Raised after every completed selection, by mouse or keyboard.
   TMouseEvent OnMouseUp;
 
