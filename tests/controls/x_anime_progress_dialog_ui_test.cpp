@@ -66,6 +66,15 @@ TEST(TxAnimeProgressDialog, AnimationSources) {
     }
     f.dlg.Close();
   }
+
+  // While shown, naming a file that does not exist clears the name.
+  Fixture f;
+  f.dlg.Show(&f.form);
+  f.dlg.SetAviFile((dir / "anim.gif").string());
+  EXPECT_TRUE(f.dlg.Handle()->Animate1->HasAnimation());
+  f.dlg.SetAviFile((dir / "gone.gif").string());
+  EXPECT_EQ(f.dlg.AviFile(), "");
+  EXPECT_FALSE(f.dlg.Handle()->Animate1->HasAnimation());
 }
 
 TEST(TxAnimeProgressDialog, ParentDisabledWhileUpAndEnabledAfter) {
