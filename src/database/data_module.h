@@ -144,6 +144,7 @@ class TDM {
 
  private:
   IDeferredScheduler* scheduler_ = nullptr;
+  std::shared_ptr<bool> alive_;  // scheduled actions do nothing once the module is gone
   void Arm(TDeferredTimer& timer, void (TDM::*handler)());
 };
 
