@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "database/sjis.h"
 #include "platform/atomic_file.h"
 
 namespace zel {
@@ -59,8 +58,8 @@ TProfileFile::Line TProfileFile::Parse(const std::string& raw) {
   return l;
 }
 
-TProfileFile::TProfileFile(std::string fileName, bool writeThrough)
-    : fileName_(std::move(fileName)), writeThrough_(writeThrough) {
+TProfileFile::TProfileFile(std::string fileName, bool writeThrough, TTextCodec codec)
+    : fileName_(std::move(fileName)), writeThrough_(writeThrough), codec_(codec) {
   std::string bytes;
   try {
     if (!ReadWholeFile(fileName_, bytes)) return;  // a missing file reads as empty
@@ -69,7 +68,7 @@ TProfileFile::TProfileFile(std::string fileName, bool writeThrough)
   }
   exists_ = true;
   // CP932 trail bytes are never LF or CR, so lines can be split after decoding.
-  std::string text = sjis::FromSjis(bytes);
+  std::string text = codec_.decode(bytes);
   size_t pos = 0;
   while (pos < text.size()) {
     size_t nl = text.find('\n', pos);
@@ -225,7 +224,7 @@ std::string TProfileFile::Text() const {
 
 void TProfileFile::UpdateFile() {
   try {
-    WriteFileAtomically(fileName_, sjis::ToSjis(Text()));
+    WriteFileAtomically(fileName_, codec_.encode(Text()));
   } catch (const std::exception&) {
     throw EProfileFileError(fileName_ + " に書き込めません", fileName_);
   }
@@ -234,20 +233,6 @@ void TProfileFile::UpdateFile() {
 
 void TProfileFile::Changed() {
   if (writeThrough_) UpdateFile();
-}
-
-std::string GetPrivateProfileString(const std::string& section, const std::string& key, const std::string& def,
-                                    const std::string& fileName) {
-  return TProfileFile(fileName).ReadString(section, key, def);
-}
-
-int GetPrivateProfileInt(const std::string& section, const std::string& key, int def, const std::string& fileName) {
-  return TProfileFile(fileName).ReadInteger(section, key, def);
-}
-
-void WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
-                               const std::string& fileName) {
-  TProfileFile(fileName).WriteString(section, key, value);
 }
 
 }  // namespace zel

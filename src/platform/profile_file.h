@@ -5,7 +5,10 @@
 // ends on disk and is always written back whole. A missing file reads as empty.
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "database/sjis.h"
 
 namespace zel {
 
@@ -21,12 +24,24 @@ class EProfileFileError : public std::runtime_error {
   std::string fileName_;
 };
 
+// The Shift_JIS codec of the database layer, handed to the platform's file readers. The
+// constructors that take it from here are inline, so every object file that opens a
+// profile or registry file names the codec itself: the link then finds it although the
+// platform library comes after the database library on the link line.
+struct TTextCodec {
+  std::string (*decode)(std::string_view bytes);  // file bytes -> UTF-8
+  std::string (*encode)(std::string_view utf8);   // UTF-8 -> file bytes
+};
+inline TTextCodec ShiftJisCodec() { return {&sjis::FromSjis, &sjis::ToSjis}; }
+
 class TProfileFile {
  public:
   // Reads the file (UTF-8 inside). writeThrough: every Write*/Delete*/Erase* call saves the
   // file at once, as the platform's profile calls do; off, changes wait for UpdateFile().
   // Throws EProfileFileError when the file exists but cannot be read.
-  explicit TProfileFile(std::string fileName, bool writeThrough = true);
+  explicit TProfileFile(std::string fileName, bool writeThrough = true)
+      : TProfileFile(std::move(fileName), writeThrough, ShiftJisCodec()) {}
+  TProfileFile(std::string fileName, bool writeThrough, TTextCodec codec);
 
   const std::string& FileName() const { return fileName_; }
   // True when the file existed when it was read (or has been written since).
@@ -77,16 +92,24 @@ class TProfileFile {
 
   std::string fileName_;
   bool writeThrough_;
+  TTextCodec codec_;
   bool exists_ = false;
   std::vector<Line> lines_;
 };
 
 // The platform's profile calls, each opening the file once.
-std::string GetPrivateProfileString(const std::string& section, const std::string& key, const std::string& def,
-                                    const std::string& fileName);
-int GetPrivateProfileInt(const std::string& section, const std::string& key, int def, const std::string& fileName);
-void WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
-                               const std::string& fileName);
+inline std::string GetPrivateProfileString(const std::string& section, const std::string& key,
+                                           const std::string& def, const std::string& fileName) {
+  return TProfileFile(fileName).ReadString(section, key, def);
+}
+inline int GetPrivateProfileInt(const std::string& section, const std::string& key, int def,
+                                const std::string& fileName) {
+  return TProfileFile(fileName).ReadInteger(section, key, def);
+}
+inline void WritePrivateProfileString(const std::string& section, const std::string& key,
+                                      const std::string& value, const std::string& fileName) {
+  TProfileFile(fileName).WriteString(section, key, value);
+}
 
 // Case-insensitive comparison of ASCII letters (multibyte text is compared as it stands).
 bool SameTextAscii(const std::string& a, const std::string& b);

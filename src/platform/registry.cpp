@@ -24,11 +24,9 @@ std::string TRegistry::DefaultFileName() {
   return f.empty() ? "/etc/zelmora/registry.ini" : f;
 }
 
-TRegistry::TRegistry() : TRegistry(DefaultFileName()) {}
-
-TRegistry::TRegistry(const std::string& fileName) {
+TRegistry::TRegistry(const std::string& fileName, TTextCodec codec) {
   try {
-    TProfileFile file(fileName, false);
+    TProfileFile file(fileName, false, codec);
     for (const auto& name : file.ReadSectionNames()) {
       Section s;
       s.path = Normalize(name);

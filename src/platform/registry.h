@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/profile_file.h"
+
 namespace zel {
 
 class TRegistry {
  public:
-  // Reads the hive file; a missing or unreadable file is an empty hive.
-  TRegistry();
-  explicit TRegistry(const std::string& fileName);
+  // Reads the hive file; a missing or unreadable file is an empty hive. (Inline for the
+  // reason given at TTextCodec.)
+  TRegistry() : TRegistry(DefaultFileName(), ShiftJisCodec()) {}
+  explicit TRegistry(const std::string& fileName) : TRegistry(fileName, ShiftJisCodec()) {}
+  TRegistry(const std::string& fileName, TTextCodec codec);
   static std::string DefaultFileName();
 
   // Key paths are relative to the local-machine hive, with or without a leading "\"
