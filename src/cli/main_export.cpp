@@ -1,0 +1,133 @@
+// zelmora-rendo-export: the linkage wizard's export without windows, for batch use, checks
+// and benchmarks. Same configuration and steps as the wizard; boxes print to stderr.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "export/export_run.h"
+#include "platform/message_seam.h"
+#include "selection/rendo_session.h"
+
+namespace {
+
+constexpr int kExitWritten = 0;
+constexpr int kExitUsage = 2;
+constexpr int kExitNotice = 3;
+constexpr int kExitFailed = 4;
+
+const char* kHelp =
+    "Usage: zelmora-rendo-export --data-folder DIR --output FILE [--operator CODE] [--client-server]\n"
+    "\n"
+    "Writes the depreciation-schedule intermediate file (XML, Shift_JIS) of the company data set\n"
+    "in DIR to FILE, with the same configuration and checks as the linkage wizard: AppInfo.ini,\n"
+    "the local connection settings, the registry file and the folders of the installation (see\n"
+    "the environment variables in README.md).\n"
+    "\n"
+    "  --data-folder DIR   folder of the data set's user database (for example <data root>/data/0001)\n"
+    "  --output FILE       intermediate file to write; a bare name goes to the documents folder\n"
+    "  --operator CODE     operator code to log on with (default 10)\n"
+    "  --client-server     log on as a client of the database server (default: stand-alone)\n"
+    "  --help              this text\n"
+    "\n"
+    "The operator's password is read from the environment variable ZELMORA_OPERATOR_PASSWORD or,\n"
+    "when that is unset, as one line from standard input. It is never taken from the command line.\n"
+    "\n"
+    "Messages print to standard error as \"kind: text\"; questions are answered No/Cancel.\n"
+    "Exit status: 0 file written, 3 notice (nothing written), 4 failure, 2 usage error.\n";
+
+struct TArgs {
+  std::string dataFolder, output, opCode = "10";
+  int connectMode = 0;
+};
+
+int Usage(const std::string& why) {
+  std::cerr << "zelmora-rendo-export: " << why << "\n"
+            << "Try 'zelmora-rendo-export --help'.\n";
+  return kExitUsage;
+}
+
+std::string ReadPassword(bool& ok) {
+  ok = true;
+  if (const char* env = std::getenv("ZELMORA_OPERATOR_PASSWORD")) return env;
+  std::string line;
+  if (!std::getline(std::cin, line)) {
+    ok = false;
+    return {};
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TArgs a;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kHelp;
+      return kExitWritten;
+    } else if (arg == "--data-folder") {
+      if (!value(a.dataFolder)) return Usage("--data-folder needs a folder");
+    } else if (arg == "--output") {
+      if (!value(a.output)) return Usage("--output needs a file name");
+    } else if (arg == "--operator") {
+      if (!value(a.opCode)) return Usage("--operator needs a code");
+    } else if (arg == "--client-server") {
+      a.connectMode = 1;
+    } else if (arg.rfind("--password", 0) == 0) {
+      return Usage("the password is never given on the command line; use ZELMORA_OPERATOR_PASSWORD or standard input");
+    } else {
+      return Usage("unknown argument '" + arg + "'");
+    }
+  }
+  if (a.dataFolder.empty()) return Usage("--data-folder is required");
+  if (a.output.empty()) return Usage("--output is required");
+  if (a.output.back() == '/') return Usage("--output names a folder, not a file");
+
+  bool havePassword = false;
+  std::string password = ReadPassword(havePassword);
+  if (!havePassword) return Usage("no password: set ZELMORA_OPERATOR_PASSWORD or give it on standard input");
+
+  zel::StderrMessageSeam seam;
+  zel::SetMessages(&seam);
+
+  int result = zel::erFailed;
+  {
+    zel::TRendoSession session;
+    if (session.AcquireStartupGuards() && session.ReadAppInfo() &&
+        session.SetUpExportKind(a.output, 0) && session.InitializeApplication() &&
+        session.Logon(a.connectMode, a.opCode, password)) {
+      password.assign(password.size(), '\0');
+      password.clear();
+      if (session.ConnectData(a.dataFolder)) {
+        session.FillExporter(a.output);
+        result = zel::RunExport(*session.Exporter());
+        // The stand-alone wizard's closing boxes.
+        if (result == zel::erWritten)
+          zel::Messages().MessageDlg("中間ファイルが作成されました。\r", zel::MsgKind::Information, zel::MsgButtons::OK);
+        else if (result == zel::erFailed)
+          zel::Messages().MessageDlg("中間ファイルの作成に失敗しました。\r", zel::MsgKind::Error, zel::MsgButtons::OK);
+      }
+    }
+    password.assign(password.size(), '\0');
+    session.Release();
+  }
+  zel::SetMessages(nullptr);
+  switch (result) {
+    case zel::erWritten:
+      return kExitWritten;
+    case zel::erNotice:
+      return kExitNotice;
+    default:
+      return kExitFailed;
+  }
+}
