@@ -8,6 +8,11 @@
 
 namespace zel {
 
+QWidget* MessageParent() {
+  QWidget* w = QApplication::activeWindow();
+  return w && w->isEnabled() ? w : nullptr;
+}
+
 std::string MessageLines(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -43,7 +48,7 @@ QAbstractButton* AddButton(QMessageBox& box, const char* text, QMessageBox::Butt
 
 std::unique_ptr<QMessageBox> QtMessageSeam::CreateMessageDlg(const std::string& text, MsgKind kind,
                                                              MsgButtons buttons, const std::string& caption) {
-  auto box = std::make_unique<QMessageBox>(QApplication::activeWindow());
+  auto box = std::make_unique<QMessageBox>(MessageParent());
   box->setWindowTitle(QString::fromStdString(caption.empty() ? KindCaption(kind) : caption));
   box->setText(QString::fromStdString(MessageLines(text)));
   box->setTextFormat(Qt::PlainText);
@@ -90,7 +95,7 @@ int QtMessageSeam::MessageDlg(const std::string& text, MsgKind kind, MsgButtons 
 }
 
 int QtMessageSeam::MessageBox2(TMessage2InfoRec& rec) {
-  return TMessageBox2::Execute(rec, QApplication::activeWindow());
+  return TMessageBox2::Execute(rec, MessageParent());
 }
 
 }  // namespace zel

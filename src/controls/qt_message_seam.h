@@ -22,6 +22,9 @@ class QtMessageSeam : public IMessageSeam {
   static int ResultOf(const QMessageBox& box);
 };
 
+// The window a box is shown over: the active window, unless it is disabled (a form under
+// a progress dialog), since a box owned by a disabled window could not be answered.
+QWidget* MessageParent();
 // "\r" (and "\r\n") in a message become line breaks.
 std::string MessageLines(const std::string& text);
 // The title a dialog of this kind gets when no caption is given.

@@ -215,6 +215,17 @@ TEST(QtMessageSeam, ClickedButtonAndMessageBox2) {
   EXPECT_EQ(seam.MessageBox2(rec), mrOk);
 }
 
+TEST(QtMessageSeam, BoxesNeverOwnedByADisabledForm) {
+  QWidget form;
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_EQ(MessageParent(), &form);
+  form.setEnabled(false);  // as under a progress dialog
+  EXPECT_EQ(MessageParent(), nullptr);
+  EXPECT_TRUE(QtMessageSeam::CreateMessageDlg("x", MsgKind::Warning, MsgButtons::OK)->isEnabled());
+}
+
 }  // namespace
 }  // namespace zel
 
