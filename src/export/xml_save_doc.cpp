@@ -114,7 +114,11 @@ std::string TXmlSaveDoc::Prepare(const std::string& text) const {
   std::string s = EscapeText(text);
   ReplaceControls(s);
   // What code page 932 cannot hold becomes "?", the same as in every byte width.
-  if (cp932_) s = sjis::FromSjis(sjis::ToSjis(s));
+  if (cp932_) {
+    bool ascii = true;
+    for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii) s = sjis::FromSjis(sjis::ToSjis(s));
+  }
   return s;
 }
 
