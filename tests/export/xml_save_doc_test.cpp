@@ -78,7 +78,7 @@ TEST(XmlSaveDoc, WritesShiftJisWithDoubleEscaping) {
                                   "&amp;quot; &amp;apos;x&amp;apos;"));
   EXPECT_TRUE(Contains(bytes, "<CHARS>\x81\x60\x87\x40\x81\x7C\x5C\xFB\xFC\xB1</CHARS>"));
   EXPECT_TRUE(Contains(bytes, "<EMPTY></EMPTY>"));
-  EXPECT_TRUE(Contains(bytes, "<FOREIGN>caf??</FOREIGN>"));  // as in every byte width
+  EXPECT_TRUE(Contains(bytes, "<FOREIGN>caf?" "?</FOREIGN>"));  // as in every byte width
   EXPECT_TRUE(Contains(bytes, "<DATA line=\"12\"><V kind=\"a&amp;amp;b\">1</V></DATA><TAIL/></REPORT>"));
   EXPECT_FALSE(Contains(bytes, "&#"));  // no character references: everything is code page 932
   EXPECT_FALSE(Contains(bytes, "\n<SYSTEM")) << "no indentation";
