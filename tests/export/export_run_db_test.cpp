@@ -1,0 +1,127 @@
+// The export run on a real user database: what the user sees and what is (not) written for
+// each outcome.
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "database/acc_info.h"
+#include "database/data_module.h"
+#include "database/dates.h"
+#include "export/export_run.h"
+#include "export/hj_genka_export.h"
+#include "support/db_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace zel {
+namespace {
+
+class ExportRunDb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The frame reads the registry and keeps Zelmora.ini under the common application data.
+    setenv("ZELMORA_COMMON_APPDATA", (db.dir() / "common").c_str(), 1);
+    setenv("ZELMORA_REGISTRY", (db.dir() / "registry.ini").c_str(), 1);
+    LoadBuiltInGengo();
+    ASSERT_TRUE(DM().fnAccDatConnected("", db.userDataDir(), false));
+    auto& acc = AccInfo();
+    acc.KISHU = TDate::FromYMD(2024, 4, 1);
+    acc.KIMATU = TDate::FromYMD(2025, 3, 31);
+    acc.MonthsToKaisi = 0;
+    acc.MonthsToKimatu = 11;
+    acc.SDAI_HASUU1 = 1;
+    db.ExecUser("INSERT INTO KAMOKUMST (KCODE, KNAME) VALUES ('1560', '工具器具備品')");
+    exporter = std::make_unique<THojinZeiGenkaDataExport>("", "", 0);
+    exporter->KomonsakiName = "テスト商事";
+    exporter->JigyouNendoFrom = acc.KISHU;
+    exporter->JigyouNendoTo = acc.KIMATU;
+    out = db.dir() / "out" / "hj19.xml";
+    fs::create_directories(out.parent_path());
+    exporter->ExportFile = out.string();
+  }
+  void TearDown() override {
+    exporter.reset();
+    DM().AccDatDisconnect("", false, false);
+    unsetenv("ZELMORA_COMMON_APPDATA");
+    unsetenv("ZELMORA_REGISTRY");
+  }
+
+  void AddAsset(const std::string& date) {
+    db.ExecUser("INSERT INTO KS_SISAN (REC,KANRI,KCODE,GSHOUHOU,MEISYOU,SYUTODATE,SYOUKIKANSTR,"
+                "SYOUKIKANEND,TAIYOUYY,SYUTOKIN,MATUMISYOUKIN,SYOUKINKEI,FUTUSYOUKIN,KISOKIN,SYOURITU) "
+                "VALUES (1,'0001','1560',1,'複合機'," + date + ",1,12,5,600000,360000,120000,120000,480000,0.2)");
+  }
+
+  int Run() {
+    return RunExport(*exporter, [this] { ++animationStops; });
+  }
+
+  test::TDbFixture db;
+  std::unique_ptr<THojinZeiGenkaDataExport> exporter;
+  fs::path out;
+  int animationStops = 0;
+};
+
+TEST_F(ExportRunDb, EmptyRegisterIsANoticeAndLeavesAnExistingFileAlone) {
+  test::WriteFileBytes(out, "previous");
+  db.seam().Expect(MsgKind::Information, "対象の減価償却資産が登録されていません。\r\r");
+  EXPECT_EQ(Run(), erNotice);
+  EXPECT_EQ(test::ReadFileBytes(out), "previous");
+  EXPECT_EQ(animationStops, 1);
+  EXPECT_TRUE(db.seam().unexpected().empty()) << db.seam().unexpected().front();
+  EXPECT_EQ(db.seam().pending(), 0u);
+}
+
+TEST_F(ExportRunDb, MissingAcquisitionDateShowsTwoBoxesAndWritesNothing) {
+  AddAsset("NULL");
+  db.seam()
+      .ExpectContaining(MsgKind::Error, "例外エラー\r取得年月が設定されていません。")
+      .Expect(MsgKind::Error, "減価償却資産の取得に失敗しました。\r\r");
+  EXPECT_EQ(Run(), erFailed);
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(std::distance(fs::directory_iterator(out.parent_path()), fs::directory_iterator()), 0);
+  EXPECT_TRUE(db.seam().unexpected().empty()) << db.seam().unexpected().front();
+  EXPECT_EQ(db.seam().pending(), 0u);
+}
+
+TEST_F(ExportRunDb, AFileThatCannotBeWrittenIsAFailureNotASuccess) {
+  AddAsset("'2024-06-01'");
+  exporter->ExportFile = (db.dir() / "missing-folder" / "hj19.xml").string();
+  db.seam().ExpectContaining(MsgKind::Error, "中間ファイルの作成中にエラーが発生しました。");
+  EXPECT_EQ(Run(), erFailed);
+  EXPECT_FALSE(fs::exists(exporter->ExportFile));
+  EXPECT_EQ(animationStops, 1);
+  EXPECT_TRUE(db.seam().unexpected().empty()) << db.seam().unexpected().front();
+}
+
+TEST_F(ExportRunDb, SuccessWritesAFileThatParses) {
+  AddAsset("'2024-06-01'");
+  EXPECT_EQ(Run(), erWritten);
+  EXPECT_TRUE(db.seam().boxes().empty());
+  EXPECT_EQ(animationStops, 0);
+  xmlAddEncodingAlias("CP932", "Shift_JIS");
+  xmlDoc* doc = xmlReadFile(out.c_str(), nullptr, XML_PARSE_NONET);
+  ASSERT_NE(doc, nullptr);
+  xmlNode* root = xmlDocGetRootElement(doc);
+  std::string path;
+  for (xmlNode* n = root; n; n = n->last ? n->last : nullptr) {
+    while (n && n->type != XML_ELEMENT_NODE) n = n->prev;
+    if (!n) break;
+    path += std::string(path.empty() ? "" : "/") + (const char*)n->name;
+    if (std::string((const char*)n->name) == "TEIGAKU_MEISAI_19") {
+      xmlChar* line = xmlGetProp(n, BAD_CAST "line");
+      EXPECT_STREQ((const char*)line, "1");
+      xmlFree(line);
+      break;
+    }
+  }
+  EXPECT_EQ(path, "REPORT/DATA/HJK160119/TEIGAKU_MEISAI_19");
+  xmlFreeDoc(doc);
+}
+
+}  // namespace
+}  // namespace zel
