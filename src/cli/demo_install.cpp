@@ -571,8 +571,7 @@ TDemoInstallation MakeDemoInstallation(const TDemoOptions& options) {
               {"ZELMORA_APPINFO_DIR", inst.appInfoDir},
               {"ZELMORA_RUNTIME_DIR", inst.runtimeDir},
               {"XDG_DOCUMENTS_DIR", inst.documentsDir},
-              {"TMPDIR", inst.tempDir},
-              {"TEMP", inst.tempDir}};
+              {"TMPDIR", inst.tempDir}};
   std::string sh = "# Points the zelmora commands at the demo installation in " + inst.dir + "\n";
   for (const auto& [k, v] : inst.env) sh += "export " + k + "=" + ShellQuote(v) + "\n";
   WriteText(inst.envFile, sh);
