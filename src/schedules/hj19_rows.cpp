@@ -137,7 +137,7 @@ Amount TimesRate(Amount a, int32_t rate5) { return Times(a, rate5, kRateScale); 
 Amount TimesRate(Amount a, Amount rate) { return Times(a, rate.units, Amount::kScale); }
 
 void CheckAcquisitionDate(const TSisanRec& r) {
-  if (r.SYUTODATE.days <= 0)
+  if (r.SYUTODATE.IsEmpty())
     throw EScheduleDataError("取得年月が設定されていません。", "資産名:" + r.MEISYOU, 4);
 }
 
@@ -423,12 +423,13 @@ std::vector<std::string> MakeIkkatuTouki(Amount total, const TScheduleContext& c
   const auto codes = IkkatuToukiFieldCodes();
   std::vector<std::string> values;
   TRowWriter w(codes, values);
-  // One third of the total, fixed whatever the length of the fiscal year.
-  const std::string third = Hash(RoundAmount(c.SDAI_HASUU1, Times(total, 1, 3)));
+  // The deductible part is total x months / 36 with the months of the fiscal year: one
+  // third in a twelve-month year, less in a short one (a fixed third would overstate it).
+  const std::string limit = Hash(RoundAmount(c.SDAI_HASUU1, Times(total, c.MonthCount, 36)));
   w.Set("0200", Hash(total));
-  w.Set("0300", "12");
-  w.Set("0400", third);
-  w.Set("0500", third);
+  w.Set("0300", Whole(c.MonthCount));
+  w.Set("0400", limit);
+  w.Set("0500", limit);
   w.EmptyThrough("1000");
   w.Finish();
   return values;

@@ -66,7 +66,8 @@ void MakeShougakuRow(const TSisanRec& r, const TScheduleContext& c,
                      const std::vector<std::string>& codes, std::vector<std::string>& row);
 void MakeIkkatuRow(const TSisanRec& r, const TScheduleContext& c,
                    const std::vector<std::string>& codes, std::vector<std::string>& row);
-// The nine IKKATU_TOUKI texts for the sum T of the lump-sum base amounts.
+// The nine IKKATU_TOUKI texts for the sum T of the lump-sum base amounts: T, the month
+// count of the fiscal year and RoundAmount(SDAI_HASUU1, T x months / 36) twice.
 std::vector<std::string> MakeIkkatuTouki(Amount total, const TScheduleContext& c);
 
 }  // namespace zel

@@ -437,20 +437,23 @@ TEST_F(ScheduleRows, LumpSumRowAndTotals) {
 
   struct Case {
     int64_t total;
+    int months;
     int mode;
-    const char* third;
+    const char* limit;
   } cases[] = {
-      {400001, 0, "133333"}, {400001, 2, "133334"}, {400001, 1, "133334"},  // 133,333.6667
-      {400000, 0, "133333"}, {400000, 2, "133334"}, {400000, 1, "133333"},  // 133,333.3333
-      {300000, 2, "100000"}, {2, 1, "1"},                                     // 0.6667 -> 1
+      {400001, 12, 0, "133333"}, {400001, 12, 2, "133334"}, {400001, 12, 1, "133334"},  // 133,333.6667
+      {400000, 12, 0, "133333"}, {400000, 12, 2, "133334"}, {400000, 12, 1, "133333"},  // 133,333.3333
+      {300000, 12, 2, "100000"}, {2, 12, 1, "1"},                                         // 0.6667 -> 1
+      // A short fiscal year deducts months / 36, not a third: 66,666.8333.
+      {400001, 6, 0, "66666"}, {400001, 6, 1, "66667"}, {400001, 6, 2, "66667"},
   };
   for (const auto& c : cases) {
     ctx.SDAI_HASUU1 = c.mode;
-    ctx.MonthCount = 6;  // the totals' month figure stays 12
+    ctx.MonthCount = c.months;
     const auto values = MakeIkkatuTouki(Yen(c.total), ctx);
-    EXPECT_EQ(values, (std::vector<std::string>{std::to_string(c.total), "12", c.third, c.third, "", "", "", "",
-                                                ""}))
-        << c.total << " mode " << c.mode;
+    EXPECT_EQ(values, (std::vector<std::string>{std::to_string(c.total), std::to_string(c.months), c.limit,
+                                                c.limit, "", "", "", "", ""}))
+        << c.total << " mode " << c.mode << " months " << c.months;
   }
 }
 
