@@ -231,7 +231,12 @@ TEST_F(SettingsStoreDb, FirstLogonCreatesThePreferencesRow) {
   Exec(false, "UPDATE SYSDEF SET RESERVE4=" + std::to_string(1 | 8 | 512) +
                   ", DATADIR='/data/0012/3', COLHEADERGRADCOLOR1=0 WHERE OPCODE=100000025");
   Exec(false, "UPDATE SYSREG SET STEXT='0' WHERE OPCODE=100009999 AND SCODE='データ破損チェック区'");
+  Exec(false, "UPDATE SYSDEF SET FONTNAME='IPAGothic', FONTSIZE=11, FONTSTYLE=1 WHERE OPCODE=100000025");
+  DM().FontExists = [](const std::string& name) { return name == "IPAGothic"; };
   ASSERT_TRUE(fnGetSysDef());
+  EXPECT_EQ(s.secondFontName, "IPAGothic");
+  EXPECT_EQ(s.secondFontSize, 11);
+  EXPECT_EQ(s.secondFontStyle, 1);
   EXPECT_EQ(Scalar(false, "SELECT COUNT(*) FROM SYSDEF"), "1");
   EXPECT_TRUE(s.sharedAuto);
   EXPECT_TRUE(s.officeModeFlag);

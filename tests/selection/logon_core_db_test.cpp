@@ -133,6 +133,7 @@ TEST_F(LogonDb, MissingSystemDatabaseShowsTheReasons) {
 
 TEST_F(LogonDb, OperatorLists) {
   fx_.ExecSys("UPDATE OPERATOR SET SHONIN=1 WHERE OPCODE=30");
+  ASSERT_TRUE(DM().fnAccDefConnected());
   TUserList all;
   ASSERT_TRUE(all.Execute(10000, false, "選択なし"));
   EXPECT_EQ(all.Lines, (std::vector<std::string>{"0:選択なし", "25:山田", "30:鈴木"}));
@@ -157,6 +158,7 @@ class LogonOldSystemDb : public LogonDb {
 };
 
 TEST_F(LogonOldSystemDb, OlderOperatorTableStillLists) {
+  ASSERT_TRUE(DM().fnAccDefConnected());
   TUserList all;
   ASSERT_TRUE(all.Execute(10000));
   EXPECT_EQ(all.Lines, (std::vector<std::string>{"25:山田", "30:鈴木"}));
