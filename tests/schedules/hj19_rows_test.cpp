@@ -166,9 +166,12 @@ TEST_F(ScheduleRows, FittedNamesAreSixteenBytesAndNeverHalfACharacter) {
   TSisanRec r = OldStraightLine(60000, 40000);
   r.MEISYOU = "Aあいうえおかきくけこ";  // 21 bytes; byte 16 starts a character
   r.KNAME = "機械装置及び運搬具";       // 18 bytes
-  const Row row = Make(1, r);
+  Row row = Make(1, r);
   EXPECT_EQ(row.at("0300"), "Aあいうえおかき ");
   EXPECT_EQ(row.at("0100"), "機械装置及び運搬");
+  r.MEISYOU = "Aあいうえおかきくxyz";  // 20 bytes; byte 16 starts く
+  row = Make(1, r);
+  EXPECT_EQ(row.at("0300"), "Aあいうえおかき ");
 }
 
 // A new declining-balance asset: cost 1,000,000, base 80,000, rate 0.200, life 10.
