@@ -142,6 +142,9 @@ void CreateDatabaseFromSchema(const std::string& path, SchemaKind kind, bool old
   db.DefaultTransaction = &tr;
   db.DatabaseName = path;
   db.Params = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
+  // Synchronous writes are switched off while the scripts run (one commit per statement)
+  // and on again once the database is complete.
+  db.Params.push_back("force_write=0");
   db.CreateDatabase();
   fb::TIBQuery q(&db, &tr);
   q.ParamCheck = false;
@@ -161,6 +164,9 @@ void CreateDatabaseFromSchema(const std::string& path, SchemaKind kind, bool old
     }
   }
   q.SQL.clear();
+  db.Close();
+  db.Params.back() = "force_write=1";
+  db.Open();
   db.Close();
 }
 

@@ -105,6 +105,7 @@ IXpbBuilder* BuildDpb(const std::vector<std::string>& params, int dialect, bool 
       else if (k == "PASSWORD") b->insertString(s.get(), isc_dpb_password, v.c_str());
       else if (k == "LC_CTYPE") b->insertString(s.get(), isc_dpb_lc_ctype, v.c_str());
       else if (k == "SQL_ROLE_NAME") b->insertString(s.get(), isc_dpb_sql_role_name, v.c_str());
+      else if (k == "FORCE_WRITE") b->insertInt(s.get(), isc_dpb_force_write, v == "0" ? 0 : 1);
     }
     b->insertInt(s.get(), isc_dpb_sql_dialect, dialect);
     if (create) {
