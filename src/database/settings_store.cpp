@@ -715,8 +715,7 @@ bool fnGetSysDef() {
       return it == s.preferences.end() ? std::string() : it->second;
     };
     auto prefInt = [&](const char* name) { return static_cast<int>(TRegValue(pref(name)).AsInteger()); };
-    const std::string dataDir = Trim(pref("DataDir"));
-    if (!dataDir.empty()) s.selectedDataPath = dataDir;
+    s.selectedDataPath = Trim(pref("DataDir"));
     if (prefInt("ColHeaderGradColor1") == 0) s.preferences["ColHeaderGradColor1"] = "16777215";
     if (prefInt("ColHeaderGradColor2") == 0) s.preferences["ColHeaderGradColor2"] = "12303291";
     s.sysDefReserve2 = prefInt("Reserve2");

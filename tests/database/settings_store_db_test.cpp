@@ -216,7 +216,7 @@ TEST_F(SettingsStoreDb, FirstLogonCreatesThePreferencesRow) {
   EXPECT_EQ(Scalar(false, "SELECT STEXT FROM SYSREG WHERE OPCODE=100009999 AND SCODE='データ破損チェック区'"), "1");
   const auto& s = AppSettings();
   EXPECT_EQ(s.preferences.at("NetColor1"), "14155735");
-  EXPECT_EQ(s.selectedDataPath, "/keep");  // an empty DataDir leaves the path
+  EXPECT_EQ(s.selectedDataPath, "");  // the operator's last data set: none yet
   EXPECT_EQ(s.ownCompanyName, "ゼルモラ会計");
   EXPECT_EQ(s.ownCompanyAddress, "東京都");
   EXPECT_EQ(s.ownCompanyTel, "03-1234");
