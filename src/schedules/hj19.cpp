@@ -1,7 +1,7 @@
 #include "schedules/hj19.h"
 
-#include <memory>
 #include <optional>
+#include <utility>
 
 #include "database/acc_info.h"
 #include "database/data_module.h"
@@ -27,14 +27,9 @@ constexpr TScheduleIds kIds[6] = {
     {"HJK160819", "IKKATU_MEISAI", "IKKATU_TOUKI"},
 };
 
-// The data module's members may be held by value or by pointer; the builder only needs
-// the objects.
-template <class T> T& Deref(T& t) { return t; }
-template <class T> T& Deref(T* t) { return *t; }
-template <class T> T& Deref(const std::unique_ptr<T>& t) { return *t; }
-
-fb::TIBQuery& UserQuery() { return Deref(DM().IBQACC1); }
-fb::TIBTransaction& UserTransaction() { return Deref(DM().IBTransactionDAT); }
+// The data module's shared user-database query and its transaction.
+fb::TIBQuery& UserQuery() { return DM().IBQACC1; }
+fb::TIBTransaction& UserTransaction() { return DM().IBTransactionDAT; }
 
 TScheduleContext ContextFromAccInfo() {
   const TAccInfo& acc = AccInfo();
