@@ -262,8 +262,10 @@ void MakeTeirituRow(const TSisanRec& r, const TScheduleContext& c, const std::ve
         c.KIMATU >= kNewMethodStart &&
         ((r.SYUTODATE >= k200PercentStart && !(r.TEIRITU250 == 1 && r.TEIRITU200 != 1)) ||
          (r.SYUTODATE >= kNewMethodStart && r.SYUTODATE < k200PercentStart && t200));
-    rates = FindRateRow(use200 ? TRateTable::Db200 : TRateTable::Db250, static_cast<int>(
-        r.TAIYOUYY < 0 || r.TAIYOUYY >= kRateTableRows ? -1 : r.TAIYOUYY));
+    // A life without a table row would silently give rate 0; stop and name the asset.
+    const bool inTable = r.TAIYOUYY >= 0 && r.TAIYOUYY < kRateTableRows;
+    rates = inTable ? FindRateRow(use200 ? TRateTable::Db200 : TRateTable::Db250, static_cast<int>(r.TAIYOUYY))
+                    : nullptr;
     if (rates == nullptr)
       throw EScheduleDataError("耐用年数 " + std::to_string(r.TAIYOUYY) +
                                    " 年は償却率表(0～100年)にありません。資産名:" + r.MEISYOU,
