@@ -381,6 +381,45 @@ TEST_F(DataModule, BackupAndRestoreOnThisComputer) {
   tr.Commit();
 }
 
+TEST_F(DataModule, LogonProcedureChecksTheOperatorAndRecordsTheLogon) {
+  fx_.AddOperator(25, "経理　太郎", "pw25", 5);
+  ASSERT_TRUE(dm_.fnAccDefConnected());
+  auto logon = [&](const std::string& pc, int code, const std::string& password) {
+    fb::TIBQuery q(&dm_.IBDatabaseDEF, &dm_.IBTransactionDEF);
+    q.SQL = {"SELECT NUM,LOGINCODE,JOBLEVEL FROM LOGONUSERTEST(:PCNAME,:GROUPID,:OPCODE,:APPVERSION,:PASWORD)"};
+    q.ParamByName("PCNAME").SetString(pc);
+    q.ParamByName("GROUPID").SetInteger(10000);
+    q.ParamByName("OPCODE").SetInteger(code);
+    q.ParamByName("APPVERSION").SetInteger(2);
+    q.ParamByName("PASWORD").SetString(password);
+    q.Open();
+    std::string r = std::to_string(q.FieldByName("NUM").AsInteger()) + "," +
+                    std::to_string(q.FieldByName("LOGINCODE").AsInteger()) + "," +
+                    std::to_string(q.FieldByName("JOBLEVEL").AsInteger());
+    q.Close();
+    dm_.IBTransactionDEF.Commit();
+    return r;
+  };
+  struct Case { const char* pc; int code; const char* password; const char* answer; };
+  const Case cases[] = {
+      {"PC1", 25, "wrong", "-1,0,0"}, {"PC1", 26, "pw25", "-1,0,0"}, {"PC1", 25, "pw25", "0,25,5"},
+      {"PC1", 25, "pw25", "1,25,5"},  {"PC2", 25, "pw25", "-3,0,0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(logon(c.pc, c.code, c.password), c.answer) << c.pc << c.code << c.password;
+
+  fb::TIBQuery q(&dm_.IBDatabaseDEF, &dm_.IBTransactionDEF);
+  q.SQL = {"SELECT GROUPID,OPCODE,OPERATORCODE,PCNAME FROM LOGONUSERLIST"};
+  q.Open();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_EQ(q.FieldByName("OPCODE").AsInteger(), 100000025);
+  EXPECT_EQ(q.FieldByName("OPERATORCODE").AsInteger(), 25);
+  EXPECT_EQ(q.FieldByName("PCNAME").AsString(), "PC1");
+  q.Next();
+  EXPECT_TRUE(q.Eof());
+  q.Close();
+  dm_.IBTransactionDEF.Commit();
+}
+
 class RecordingScheduler : public IDeferredScheduler {
  public:
   void Schedule(int delayMs, std::function<void()> action) override {

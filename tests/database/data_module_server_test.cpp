@@ -86,6 +86,21 @@ TEST_F(DataModuleServer, ValidatesThroughTheServer) {
   EXPECT_TRUE(dm.AccDatValidate(TProtocol::TCP, server_, fx_->userDbPath()));
 }
 
+TEST_F(DataModuleServer, BackupAndRestoreOfAServerDatabaseUseGbak) {
+  const std::string backup = (fx_->dir() / "user.fbk").string();
+  const std::string restored = fx_->userDataDir() + "/restored.fdb";
+  ASSERT_TRUE(DM().BackupFDB("", fx_->userDbPath(), backup));
+  EXPECT_TRUE(std::filesystem::exists(backup));
+  ASSERT_TRUE(DM().RestoreFDB("", backup, restored));
+  fb::TIBDatabase db;
+  db.DatabaseName = server_ + ":" + restored;
+  db.Params = {"user_name=SYSDBA", "password=" + password_, "lc_ctype=SJIS_0208"};
+  EXPECT_NO_THROW(db.Open());
+  // The restore does not overwrite an existing database.
+  fx_->seam().ExpectContaining(MsgKind::Error, "リストア中にエラーが発生しました。");
+  EXPECT_FALSE(DM().RestoreFDB("", backup, restored));
+}
+
 TEST_F(DataModuleServer, WrongPasswordIsLoggedWithItsJapaneseText) {
   AppSettings().dbPassword = "wrong-secret";
   fx_->seam().ExpectContaining(MsgKind::Error, "システムデータベースの接続処理に失敗しました。");
