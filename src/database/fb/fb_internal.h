@@ -4,6 +4,7 @@
 #include <firebird/Interface.h>
 
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,7 @@ struct QueryImpl {
   Firebird::IResultSet* rs = nullptr;
   std::vector<unsigned char> outBuf;
   std::vector<Column> cols;
+  std::unordered_map<std::string, unsigned> colIndex;  // upper-case name -> first column of that name
   bool hasRow = false;
   bool eof = true;
   bool active = false;

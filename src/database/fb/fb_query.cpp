@@ -217,6 +217,7 @@ void QueryImpl::Unprepare() {
   if (db) db->queries.erase(this);
   db = nullptr;
   cols.clear();
+  colIndex.clear();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -422,6 +423,7 @@ void TIBQuery::Prepare() {
     IMessageMetadata* out = impl_->outMeta;
     unsigned n = out->getCount(s.get());
     impl_->cols.clear();
+    impl_->colIndex.clear();
     for (unsigned k = 0; k < n; ++k) {
       Column c;
       const char* alias = out->getAlias(s.get(), k);
@@ -433,6 +435,7 @@ void TIBQuery::Prepare() {
       c.charSet = out->getCharSet(s.get(), k);
       c.offset = out->getOffset(s.get(), k);
       c.nullOffset = out->getNullOffset(s.get(), k);
+      impl_->colIndex.emplace(Upper(c.name), static_cast<unsigned>(impl_->cols.size()));
       impl_->cols.push_back(c);
     }
     impl_->outBuf.assign(out->getMessageLength(s.get()), 0);
@@ -535,23 +538,16 @@ void TIBQuery::ExecSQL() {
 int64_t TIBQuery::RowsAffected() const { return impl_->rowsAffected; }
 
 TField TIBQuery::FieldByName(const std::string& name) const {
-  std::string up = Upper(name);
-  for (size_t k = 0; k < impl_->cols.size(); ++k) {
-    if (Upper(impl_->cols[k].name) == up) {
-      TField f;
-      f.q_ = impl_.get();
-      f.index_ = static_cast<unsigned>(k);
-      return f;
-    }
-  }
-  throw std::out_of_range("field " + name + " not found");
+  auto it = impl_->colIndex.find(Upper(name));
+  if (it == impl_->colIndex.end()) throw std::out_of_range("field " + name + " not found");
+  TField f;
+  f.q_ = impl_.get();
+  f.index_ = it->second;
+  return f;
 }
 
 bool TIBQuery::FieldExists(const std::string& name) const {
-  std::string up = Upper(name);
-  for (const auto& c : impl_->cols)
-    if (Upper(c.name) == up) return true;
-  return false;
+  return impl_->colIndex.count(Upper(name)) > 0;
 }
 
 std::vector<std::string> TIBQuery::FieldNames() const {
