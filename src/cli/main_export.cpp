@@ -1,9 +1,11 @@
 // zelmora-rendo-export: the linkage wizard's export without windows, for batch use, checks
 // and benchmarks. Same configuration and steps as the wizard; boxes print to stderr.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -91,20 +93,23 @@ int main(int argc, char** argv) {
   }
   if (a.dataFolder.empty()) return Usage("--data-folder is required");
   if (a.output.empty()) return Usage("--output is required");
-  if (a.output.back() == '/') return Usage("--output names a folder, not a file");
-
-  bool havePassword = false;
-  std::string password = ReadPassword(havePassword);
-  if (!havePassword) return Usage("no password: set ZELMORA_OPERATOR_PASSWORD or give it on standard input");
 
   zel::StderrMessageSeam seam;
   zel::SetMessages(&seam);
+  // The wizard's check of the output path ("page4"); a refused path is a usage error here.
+  if (!zel::TRendoSession::CheckExportFile(a.output)) return kExitUsage;
+
+  bool havePassword = false;
+  std::string password = ReadPassword(havePassword);
+  unsetenv("ZELMORA_OPERATOR_PASSWORD");
+  if (!havePassword) return Usage("no password: set ZELMORA_OPERATOR_PASSWORD or give it on standard input");
 
   int result = zel::erFailed;
-  {
+  try {
     zel::TRendoSession session;
+    // The started-by-the-user way: function number 0, the path as the output-file page gives it.
     if (session.AcquireStartupGuards() && session.ReadAppInfo() &&
-        session.SetUpExportKind(a.output, 0) && session.InitializeApplication() &&
+        session.SetUpExportKind("", 0) && session.InitializeApplication() &&
         session.Logon(a.connectMode, a.opCode, password)) {
       password.assign(password.size(), '\0');
       password.clear();
@@ -120,6 +125,12 @@ int main(int argc, char** argv) {
     }
     password.assign(password.size(), '\0');
     session.Release();
+  } catch (const std::exception& e) {
+    // Whatever escaped the steps' own reporting: the session has released what it held.
+    password.assign(password.size(), '\0');
+    zel::Messages().MessageDlg(std::string("予期しないエラーが発生しました。\r") + e.what(),
+                               zel::MsgKind::Error, zel::MsgButtons::OK);
+    result = zel::erFailed;
   }
   zel::SetMessages(nullptr);
   switch (result) {

@@ -232,6 +232,24 @@ bool TRendoSession::ConnectData(const std::string& folder) {
   return true;
 }
 
+bool TRendoSession::CheckExportFile(const std::string& text) {
+  if (text.empty() || text.back() == '/' || fs::path(text).filename().empty()) {
+    Messages().MessageDlg("中間ﾌｧｲﾙが指定されていません。\r指定してから[次へ]をｸﾘｯｸしてください。\r",
+                          MsgKind::Warning, MsgButtons::OK);
+    return false;
+  }
+  const std::string folder = fs::path(text).parent_path().string();
+  const std::string drive = os::DriveOf(text);
+  auto withSep = [](std::string s) { return s.empty() || s.back() == '/' ? s : s + "/"; };
+  if (os::OsMajorVersion() > 5 && !folder.empty() && withSep(folder) == withSep(drive)) {
+    Messages().MessageDlg("ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(" + drive + ")直下にﾌｧｲﾙは指定できません。\r" +
+                              "別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。\r",
+                          MsgKind::Warning, MsgButtons::OK);
+    return false;
+  }
+  return true;
+}
+
 void TRendoSession::FillExporter(const std::string& exportFile) {
   auto& e = *exporter_;
   const auto& a = AccInfo();

@@ -43,6 +43,10 @@ class TRendoSession {
   // operator's right and the data version against the exporter's required version.
   bool ConnectData(const std::string& folder);
 
+  // The check of the output path on leaving "page4": refuses (warning box, false) a text
+  // without a file name and a file directly under the system drive ("/" here).
+  static bool CheckExportFile(const std::string& text);
+
   // The exporter's fields as leaving "page2" and the summary step set them; exportFile
   // becomes ExportFile (a bare name goes to the document folder).
   void FillExporter(const std::string& exportFile);

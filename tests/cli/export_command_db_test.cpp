@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/named_mutex.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -220,6 +221,20 @@ TEST_F(ExportCommand, ExitStatusesAndNothingWrittenOnRefusal) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+TEST_F(ExportCommand, RefusesToRunBesideTheAccountingSuite) {
+  setenv("ZELMORA_RUNTIME_DIR", env_.at("ZELMORA_RUNTIME_DIR").c_str(), 1);
+  TNamedMutex suite;
+  ASSERT_TRUE(suite.Create("CORVINA000"));
+  const fs::path out = dir_->path() / "beside-suite.xml";
+  const TRun r = Export(1, out);
+  suite.Release();
+  unsetenv("ZELMORA_RUNTIME_DIR");
+  EXPECT_EQ(r.exit, 4) << r.err;
+  EXPECT_NE(r.err.find("information: ゾルダー財務が起動しています。同時に起動することは出来ません。"),
+            std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(out));
+}
+
 TEST_F(ExportCommand, UsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -227,6 +242,8 @@ TEST_F(ExportCommand, UsageErrors) {
       {"--output", "/tmp/x.xml"},
       {"--data-folder", "/x", "--output", "/tmp/x.xml", "--password", "p"},
       {"--bogus"},
+      {"--data-folder", "/x", "--output", "/x.xml"},   // directly under the system drive
+      {"--data-folder", "/x", "--output", "/tmp/dir/"},  // no file name
   };
   for (const auto& args : cases) {
     const TRun r = RunProgram("zelmora-rendo-export", args, env_);
