@@ -253,10 +253,14 @@ bool TDM::AccDatInConnection(int kind, const std::string& host, bool keepOwn, co
   const bool remote = IsRemote(h);
   std::string file = kind == 0 ? s.dataDefFile : s.dataFile;
   auto normal = [&](const std::string& p) {
-    std::string l = Lower(p);
-    // Local names compare in their plain form ("a//b/./c" is "a/b/c").
-    if (!remote) l = fs::path(l).lexically_normal().string();
-    return ShortDbPath(l, mode);
+    std::string n = p;
+    if (!remote) {
+      // The engine reports the names it expanded: compare local paths in that form.
+      std::error_code ec;
+      fs::path c = fs::weakly_canonical(fs::path(p), ec);
+      n = ec ? fs::path(p).lexically_normal().string() : c.string();
+    }
+    return ShortDbPath(Lower(n), mode);
   };
   std::string target = normal(remote ? JoinServer(folder, file) : JoinLocal(folder, file));
 
