@@ -1,5 +1,6 @@
 #include "schedules/hj19.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -37,6 +38,9 @@ TScheduleContext ContextFromAccInfo() {
   c.KISHU = acc.KISHU;
   c.KIMATU = acc.KIMATU;
   c.MonthCount = acc.MonthsToKimatu - acc.MonthsToKaisi + 1;
+  // The lump-sum limit follows the length of the business year itself, not where the
+  // data set's own records begin (KAISI), so a mid-year data start keeps its full year.
+  c.FiscalMonths = std::clamp(acc.MonthsToKimatu + 1, 1, 12);
   c.SDAI_HASUU1 = acc.SDAI_HASUU1;
   return c;
 }

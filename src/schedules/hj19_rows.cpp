@@ -425,11 +425,11 @@ std::vector<std::string> MakeIkkatuTouki(Amount total, const TScheduleContext& c
   const auto codes = IkkatuToukiFieldCodes();
   std::vector<std::string> values;
   TRowWriter w(codes, values);
-  // The deductible part is total x months / 36 with the months of the fiscal year: one
+  // The deductible part is total x months / 36 with the months of the business year: one
   // third in a twelve-month year, less in a short one (a fixed third would overstate it).
-  const std::string limit = Hash(RoundAmount(c.SDAI_HASUU1, Times(total, c.MonthCount, 36)));
+  const std::string limit = Hash(RoundAmount(c.SDAI_HASUU1, Times(total, c.FiscalMonths, 36)));
   w.Set("0200", Hash(total));
-  w.Set("0300", Whole(c.MonthCount));
+  w.Set("0300", Whole(c.FiscalMonths));
   w.Set("0400", limit);
   w.Set("0500", limit);
   w.EmptyThrough("1000");

@@ -42,6 +42,7 @@ struct TScheduleContext {
   TDate KISHU;
   TDate KIMATU;
   int MonthCount = 12;    // months to KIMATU - months to KAISI + 1
+  int FiscalMonths = 12;  // length of the business year KISHU..KIMATU in months (1..12)
   int SDAI_HASUU1 = 0;    // rounding kind of the lump-sum amount
 };
 

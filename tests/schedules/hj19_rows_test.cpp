@@ -452,7 +452,8 @@ TEST_F(ScheduleRows, LumpSumRowAndTotals) {
   };
   for (const auto& c : cases) {
     ctx.SDAI_HASUU1 = c.mode;
-    ctx.MonthCount = c.months;
+    ctx.FiscalMonths = c.months;
+    ctx.MonthCount = 3;  // a data set whose records begin late in the year keeps the year's length
     const auto values = MakeIkkatuTouki(Yen(c.total), ctx);
     EXPECT_EQ(values, (std::vector<std::string>{std::to_string(c.total), std::to_string(c.months), c.limit,
                                                 c.limit, "", "", "", "", ""}))
