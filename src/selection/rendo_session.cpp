@@ -150,7 +150,7 @@ bool TRendoSession::InitializeApplication() {
     s.systemDir = os::SystemDir();
     const std::string temp = os::TempDir();
     s.workTempDir = fs::is_directory(temp) ? temp : std::string();
-    s.eChoboTempDir = os::JoinPath(s.workTempDir, info.EChobo.DataDir);
+    s.eChoboTempDir = s.workTempDir.empty() ? std::string() : os::JoinPath(s.workTempDir, info.EChobo.DataDir);
     s.sysDataDir = os::JoinPath(s.dataRoot, "data");
     s.selectedDataPath.clear();
     s.selectedListPath.clear();
@@ -163,8 +163,10 @@ bool TRendoSession::InitializeApplication() {
     if (!info.Zaimu.DataFile.empty()) s.dataFile = info.Zaimu.DataFile;
 
     if (!ReadLocalSettingsAtStartup(lastMessage)) throw std::runtime_error("local settings");
-    CreateDM();
-    dmCreated_ = true;
+    if (!DMExists()) {
+      CreateDM();
+      ownsDM_ = true;
+    }
     ok = true;
   } catch (...) {
     // Every failure ends in the one box below, as the wizard shows it.
@@ -292,7 +294,7 @@ void TRendoSession::ReleaseData() {
 }
 
 void TRendoSession::Release() {
-  if (dmCreated_ && DMExists()) {
+  if (DMExists()) {
     ReleaseData();
     if (loggedOn_) {
       auto& dm = DM();
@@ -300,8 +302,10 @@ void TRendoSession::Release() {
       loggedOn_ = false;
     }
     DM().CloseAll();
-    DestroyDM();
-    dmCreated_ = false;
+    if (ownsDM_) {
+      DestroyDM();
+      ownsDM_ = false;
+    }
   }
   // The exporter writes its settings file when it goes.
   exporter_.reset();

@@ -66,7 +66,7 @@ class TRendoSession {
   TNamedMutex wizardMutex_;
   std::unique_ptr<THojinZeiGenkaDataExport> exporter_;
   std::string documentFolder_;
-  bool dmCreated_ = false;
+  bool ownsDM_ = false;  // the data module was created by this session
   bool loggedOn_ = false;
   bool dataConnected_ = false;
 };
