@@ -235,6 +235,34 @@ TEST_F(ExportCommand, RefusesToRunBesideTheAccountingSuite) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+TEST_F(ExportCommand, StopsOnAnUnusableInstallation) {
+  const fs::path oldSuite = dir_->path() / "old-suite.ini";
+  test::WriteFileBytes(oldSuite, "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TRELIX\\ZolderZaimu12]\r\n"
+                                 "Product=QRT\r\nVersion=11.9.99\r\n");
+  const fs::path noAppInfo = dir_->path() / "empty-app";
+  fs::create_directories(noAppInfo);
+  const struct {
+    const char* variable;
+    std::string value;
+    const char* message;
+  } cases[] = {
+      {"ZELMORA_REGISTRY", oldSuite.string(), "のバージョンに対応していません。\rバージョン:12.0.0以降をインストールしてください。"},
+      {"ZELMORA_APPINFO_DIR", noAppInfo.string(), "アプリケーションの設定ファイル(AppInfo.ini)が見つかりませんでした。"},
+  };
+  for (const auto& c : cases) {
+    auto env = env_;
+    env[c.variable] = c.value;
+    const fs::path out = dir_->path() / "unusable.xml";
+    const TRun r = Export(1, out, env);
+    EXPECT_EQ(r.exit, 4) << c.variable << "\n" << r.err;
+    std::string expected = c.message;  // the stderr seam prints "\r" as a line break
+    for (auto& ch : expected)
+      if (ch == '\r') ch = '\n';
+    EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
 TEST_F(ExportCommand, UsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {},
