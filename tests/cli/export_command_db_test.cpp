@@ -176,6 +176,11 @@ TEST_F(ExportCommand, WritesTheScheduleFileOfTheCorporation) {
   EXPECT_EQ(Field(teigaku[2], "TEIGAKU_MEISAI_19_0300"), "A棟空調設備一式 ");
   EXPECT_EQ(Field(teigaku[3], "TEIGAKU_MEISAI_19_0300"), "R&amp;D用&lt;試作&gt;ソフ ");
   EXPECT_EQ(Field(teigaku[3], "TEIGAKU_MEISAI_19_0410"), "令和");
+  // The old asset fills the old calculation; the old one at 5% of its cost the final stage.
+  EXPECT_EQ(Field(teigaku[0], "TEIGAKU_MEISAI_19_1900"), "45000000");
+  EXPECT_EQ(Field(teigaku[0], "TEIGAKU_MEISAI_19_2400"), "");
+  EXPECT_EQ(Field(teigaku[1], "TEIGAKU_MEISAI_19_1900"), "");
+  EXPECT_EQ(Field(teigaku[1], "TEIGAKU_MEISAI_19_2400"), "29999");
   // Lease with guarantee 0: the guarantee is empty, the difference the whole cost.
   const auto lease = Children(form("HJK160419"), "LEASE_MEISAI");
   EXPECT_EQ(Field(lease[0], "LEASE_MEISAI_1700"), "3000000");
