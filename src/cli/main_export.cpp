@@ -1,6 +1,7 @@
 // zelmora-rendo-export: the linkage wizard's export without windows, for batch use, checks
 // and benchmarks. Same configuration and steps as the wizard; boxes print to stderr.
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -54,8 +55,22 @@ int Usage(const std::string& why) {
 std::string ReadPassword(bool& ok) {
   ok = true;
   if (const char* env = std::getenv("ZELMORA_OPERATOR_PASSWORD")) return env;
+  // From a terminal: a prompt, and the typed text is not echoed.
+  const bool tty = isatty(STDIN_FILENO);
+  termios saved{};
+  if (tty && tcgetattr(STDIN_FILENO, &saved) == 0) {
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    std::cerr << "Password: " << std::flush;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
   std::string line;
-  if (!std::getline(std::cin, line)) {
+  const bool got = static_cast<bool>(std::getline(std::cin, line));
+  if (tty) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::cerr << "\n";
+  }
+  if (!got) {
     ok = false;
     return {};
   }
