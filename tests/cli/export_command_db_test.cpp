@@ -202,7 +202,8 @@ TEST_F(ExportCommand, WritesTheScheduleFileOfTheCorporation) {
   EXPECT_EQ(Field(touki[0], "IKKATU_TOUKI_0200"), "400001");
   EXPECT_EQ(Field(touki[0], "IKKATU_TOUKI_0400"), "133334");
   xmlFreeDoc(doc);
-  EXPECT_EQ(fs::directory_iterator(out.parent_path())->path(), out) << "no stray temporary file";
+  std::vector<fs::path> files(fs::directory_iterator(out.parent_path()), fs::directory_iterator{});
+  EXPECT_EQ(files, std::vector<fs::path>{out}) << "no stray temporary file";
 }
 
 TEST_F(ExportCommand, ExitStatusesAndNothingWrittenOnRefusal) {
