@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "database/acc_info.h"
 #include "database/data_module.h"
@@ -106,20 +107,28 @@ TEST_F(ExportRunDb, SuccessWritesAFileThatParses) {
   xmlAddEncodingAlias("CP932", "Shift_JIS");
   xmlDoc* doc = xmlReadFile(out.c_str(), nullptr, XML_PARSE_NONET);
   ASSERT_NE(doc, nullptr);
+  // REPORT holds SYSTEM, BASIC, DATA; DATA the straight-line form with its one row.
+  auto elements = [](xmlNode* n) {
+    std::vector<xmlNode*> v;
+    for (xmlNode* c = n->children; c; c = c->next)
+      if (c->type == XML_ELEMENT_NODE) v.push_back(c);
+    return v;
+  };
+  auto names = [&](xmlNode* n) {
+    std::string joined;
+    for (xmlNode* c : elements(n)) joined += std::string(joined.empty() ? "" : ",") + (const char*)c->name;
+    return joined;
+  };
   xmlNode* root = xmlDocGetRootElement(doc);
-  std::string path;
-  for (xmlNode* n = root; n; n = n->last ? n->last : nullptr) {
-    while (n && n->type != XML_ELEMENT_NODE) n = n->prev;
-    if (!n) break;
-    path += std::string(path.empty() ? "" : "/") + (const char*)n->name;
-    if (std::string((const char*)n->name) == "TEIGAKU_MEISAI_19") {
-      xmlChar* line = xmlGetProp(n, BAD_CAST "line");
-      EXPECT_STREQ((const char*)line, "1");
-      xmlFree(line);
-      break;
-    }
-  }
-  EXPECT_EQ(path, "REPORT/DATA/HJK160119/TEIGAKU_MEISAI_19");
+  EXPECT_STREQ((const char*)root->name, "REPORT");
+  ASSERT_EQ(names(root), "SYSTEM,BASIC,DATA");
+  xmlNode* data = elements(root)[2];
+  ASSERT_EQ(names(data), "HJK160119");
+  xmlNode* form = elements(data)[0];
+  ASSERT_EQ(names(form), "TEIGAKU_MEISAI_19");
+  xmlChar* line = xmlGetProp(elements(form)[0], BAD_CAST "line");
+  EXPECT_STREQ((const char*)line, "1");
+  xmlFree(line);
   xmlFreeDoc(doc);
 }
 
