@@ -72,6 +72,7 @@ class TProfileFile {
   // Writes the whole file: temporary file beside it, flushed and renamed into place.
   // Throws EProfileFileError("<file> に書き込めません").
   void UpdateFile();
+  void Flush() { UpdateFile(); }
 
   // The text as it would be written (UTF-8, CR LF); for tests and diagnostics.
   std::string Text() const;
