@@ -1,5 +1,6 @@
 #include "schedules/hj19_rows.h"
 
+#include <cstdio>
 #include <initializer_list>
 #include <stdexcept>
 #include <string_view>
@@ -125,8 +126,16 @@ std::string Hash(Amount a) { return FormatAmountHash(a); }
 std::string Zero(Amount a) { return FormatAmountZero(a); }
 std::string Whole(int64_t v) { return std::to_string(v); }
 std::string Fit16(const std::string& name) { return FitWidth(name, 16); }
-// A four-decimal rate column as "%1.3f".
-std::string Rate3(Amount rate) { return FormatRate3(rate.ToLongDouble()); }
+// A four-decimal rate column as "%1.3f". Rounded on the exact decimal value, a half away
+// from zero: through a binary float 0.0025 printed 0.002 but 0.0035 printed 0.004.
+std::string Rate3(Amount rate) {
+  const int64_t mag = rate.units < 0 ? -rate.units : rate.units;
+  const int64_t thousandths = (mag + 5) / 10;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s%lld.%03lld", rate.units < 0 && thousandths != 0 ? "-" : "",
+                static_cast<long long>(thousandths / 1000), static_cast<long long>(thousandths % 1000));
+  return buf;
+}
 
 // a × num / den as a four-decimal amount (ties to even); integer operands keep the
 // product exact, so a half at the fifth decimal is a true half.

@@ -24,8 +24,8 @@ class ScheduleRows : public ::testing::Test {
  protected:
   void SetUp() override { LoadBuiltInGengo(); }
 
-  // Fiscal year April 2019 to March 2020, twelve months.
-  TScheduleContext ctx{D(2019, 4, 1), D(2020, 3, 31), 12, 0};
+  // Fiscal year April 2019 to March 2020, twelve months, amounts truncated.
+  TScheduleContext ctx{D(2019, 4, 1), D(2020, 3, 31), 12, 12, 0};
 
   // Runs a block's maker and keys the row by the code's suffix ("0700", "ZOKUSEI").
   Row Make(int number, const TSisanRec& r) {
@@ -160,6 +160,26 @@ TEST_F(ScheduleRows, NewStraightLineFromTheFirstDayOfTheNewMethod) {
   EXPECT_EQ(row.at("2820"), "5000");
   EXPECT_EQ(row.at("2900"), "100000");
   EXPECT_EQ(row.at("3000"), "100000");
+}
+
+TEST_F(ScheduleRows, RateColumnWithThreeDecimals) {
+  struct Case {
+    int64_t units;
+    const char* text;
+  } cases[] = {
+      {1670, "0.167"}, {10000, "1.000"}, {0, "0.000"}, {1664, "0.166"},
+      // A half at the fourth decimal goes up, whatever its binary neighbour.
+      {25, "0.003"}, {35, "0.004"}, {1665, "0.167"}, {625, "0.063"},
+  };
+  for (const auto& c : cases) {
+    TSisanRec r = OldStraightLine(60000, 40000);
+    r.SYOURITU = Units(c.units);
+    EXPECT_EQ(Make(1, r).at("2000"), c.text) << c.units;  // old, regular stage
+    EXPECT_EQ(Make(2, r).at("2000"), c.text) << c.units;
+    r.SYUTODATE = D(2019, 6, 1);
+    EXPECT_EQ(Make(1, r).at("2600"), c.text) << c.units;  // new
+    EXPECT_EQ(Make(2, r).at("2500"), c.text) << c.units;
+  }
 }
 
 TEST_F(ScheduleRows, FittedNamesAreSixteenBytesAndNeverHalfACharacter) {
