@@ -16,25 +16,25 @@ namespace zel {
 struct TSisanRec {
   std::string KNAME;
   std::string MEISYOU;
-  TDate SYUTODATE;
+  TDate SYUTODATE{};
   int64_t SYOUKIKANSTR = 0;
   int64_t SYOUKIKANEND = 0;
   int64_t TAIYOUYY = 0;
-  Amount SYUTOKIN;        // A
-  Amount MATUMISYOUKIN;   // B
-  Amount SYOUKINKEI;      // D
-  Amount FUTUSYOUKIN;     // F
-  Amount WARISYOUKIN;     // W
-  Amount KISOKIN;         // K
-  Amount SYOURITU;        // R, four decimals
+  Amount SYUTOKIN{};        // A
+  Amount MATUMISYOUKIN{};   // B
+  Amount SYOUKINKEI{};      // D
+  Amount FUTUSYOUKIN{};     // F
+  Amount WARISYOUKIN{};     // W
+  Amount KISOKIN{};         // K
+  Amount SYOURITU{};        // R, four decimals
   bool HasTEIRITU250 = false;
   int64_t TEIRITU250 = 0;
   int64_t TEIRITU200 = 0;
-  Amount SYUTOKUKAGAKUCHOSEI;
-  Amount KAITEISYUTOKUKAGAKU;
+  Amount SYUTOKUKAGAKUCHOSEI{};
+  Amount KAITEISYUTOKUKAGAKU{};
   int64_t ISINPKAITEISYUTOKUKAGAKU = 0;
-  Amount KAITEISYUTOKUKAGAKU_INPUT;
-  Amount ZANKAHOSYOUGAKU;
+  Amount KAITEISYUTOKUKAGAKU_INPUT{};
+  Amount ZANKAHOSYOUGAKU{};
 };
 
 // The data-set settings the schedules use.

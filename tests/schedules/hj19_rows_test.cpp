@@ -450,6 +450,102 @@ TEST_F(ScheduleRows, SmallAmountNamesSplitIntoSixteenByteLines) {
   }
 }
 
+// Complete rows worked out by hand from the forms' rules (fiscal year April 2019 to March
+// 2020); every field not listed must be empty.
+TEST_F(ScheduleRows, HandComputedRowsOfEveryBlock) {
+  struct Case {
+    const char* what;
+    int number;
+    TSisanRec r;
+    Row want;
+  } cases[] = {
+      {"new straight-line car, six months: 2,850,000 x 0.167 x 6/12 = 237,975 + special 30,000",
+       1,
+       {.KNAME = "車両運搬具", .MEISYOU = "営業車プリウス", .SYUTODATE = D(2019, 10, 15), .SYOUKIKANSTR = 7,
+        .SYOUKIKANEND = 12, .TAIYOUYY = 6, .SYUTOKIN = Yen(2850000), .MATUMISYOUKIN = Yen(2582025),
+        .SYOUKINKEI = Yen(267975), .FUTUSYOUKIN = Yen(237975), .WARISYOUKIN = Yen(30000),
+        .KISOKIN = Yen(2850000), .SYOURITU = Units(1670)},
+       {{"ZOKUSEI", "2"}, {"0100", "車両運搬具      "}, {"0300", "営業車プリウス  "}, {"0410", "令和"},
+        {"0420", "1"}, {"0430", "10"}, {"0440", "15"}, {"0510", "令和"}, {"0520", "1"}, {"0530", "10"},
+        {"0540", "6"}, {"0550", "12"}, {"0600", "6"}, {"0700", "2850000"}, {"0900", "2850000"},
+        {"1000", "2582025"}, {"1300", "2582025"}, {"1400", "267975"}, {"1600", "2850000"},
+        {"2500", "2850000"}, {"2600", "0.167"}, {"2700", "237975"}, {"2820", "30000"}, {"2900", "267975"},
+        {"3000", "267975"}, {"3400", "267975"}, {"3500", "267975"}}},
+      {"old building in its final stage: 5% = 2,500,000 >= 499,999 + 1,500,002",
+       1,
+       {.KNAME = "建物", .MEISYOU = "本社ビル", .SYUTODATE = D(1990, 4, 1), .SYOUKIKANSTR = 1,
+        .SYOUKIKANEND = 12, .TAIYOUYY = 50, .SYUTOKIN = Yen(50000000), .MATUMISYOUKIN = Yen(1500002),
+        .SYOUKINKEI = Yen(499999), .FUTUSYOUKIN = Yen(499999), .KISOKIN = Yen(50000000),
+        .SYOURITU = Units(200)},
+       {{"ZOKUSEI", "2"}, {"0100", "建物            "}, {"0300", "本社ビル        "}, {"0410", "平成"},
+        {"0420", "2"}, {"0430", "4"}, {"0440", "1"}, {"0510", "平成"}, {"0520", "2"}, {"0530", "4"},
+        {"0540", "12"}, {"0550", "12"}, {"0600", "50"}, {"0700", "50000000"}, {"0900", "50000000"},
+        {"1000", "1500002"}, {"1300", "1500002"}, {"1400", "499999"}, {"1600", "2000001"},
+        {"1700", "5000000"}, {"1800", "2500000"}, {"2400", "499999"}, {"3000", "499999"},
+        {"3400", "499999"}, {"3500", "499999"}}},
+      {"200% copier in its revised year: G = 1,000,000 x 0.10800 = 108,000 > P = 216,000 x 0.400",
+       2,
+       {.KNAME = "工具器具備品", .MEISYOU = "複合機", .SYUTODATE = D(2016, 4, 1), .SYOUKIKANSTR = 1,
+        .SYOUKIKANEND = 12, .TAIYOUYY = 5, .SYUTOKIN = Yen(1000000), .MATUMISYOUKIN = Yen(108000),
+        .SYOUKINKEI = Yen(108000), .FUTUSYOUKIN = Yen(108000), .KISOKIN = Yen(216000), .SYOURITU = Units(4000),
+        .HasTEIRITU250 = true, .KAITEISYUTOKUKAGAKU = Yen(216000)},
+       {{"ZOKUSEI", "2"}, {"0100", "工具器具備品    "}, {"0300", "複合機          "}, {"0410", "平成"},
+        {"0420", "28"}, {"0430", "4"}, {"0440", "1"}, {"0450", "0"}, {"0510", "平成"}, {"0520", "28"},
+        {"0530", "4"}, {"0540", "12"}, {"0550", "12"}, {"0600", "5"}, {"0700", "1000000"},
+        {"0900", "1000000"}, {"1000", "108000"}, {"1300", "108000"}, {"1400", "108000"}, {"1600", "216000"},
+        {"1800", "216000"}, {"2500", "0.400"}, {"2600", "86400"}, {"2700", "0.10800"}, {"2800", "108000"},
+        {"2900", "216000"}, {"3000", "0.500"}, {"3100", "108000"}, {"3300", "108000"}, {"3400", "108000"},
+        {"3800", "108000"}, {"3900", "108000"}}},
+      {"2010 lathe switched to 200%: G = 1,000,000 x 0.07909 = 79,090 <= P = 316,406 x 0.250 = 79,101.5",
+       2,
+       {.KNAME = "機械装置", .MEISYOU = "旋盤ＮＣ－２", .SYUTODATE = D(2010, 6, 1), .SYOUKIKANSTR = 1,
+        .SYOUKIKANEND = 12, .TAIYOUYY = 8, .SYUTOKIN = Yen(2000000), .MATUMISYOUKIN = Yen(237305),
+        .SYOUKINKEI = Yen(79101), .FUTUSYOUKIN = Yen(79101), .KISOKIN = Yen(316406), .SYOURITU = Units(2500),
+        .HasTEIRITU250 = true, .TEIRITU250 = 1, .TEIRITU200 = 1, .SYUTOKUKAGAKUCHOSEI = Yen(1000000)},
+       {{"ZOKUSEI", "2"}, {"0100", "機械装置        "}, {"0300", "旋盤ＮＣ－２    "}, {"0410", "平成"},
+        {"0420", "22"}, {"0430", "6"}, {"0440", "1"}, {"0450", "1"}, {"0510", "平成"}, {"0520", "22"},
+        {"0530", "6"}, {"0540", "12"}, {"0550", "12"}, {"0600", "8"}, {"0700", "2000000"},
+        {"0900", "2000000"}, {"0910", "1000000"}, {"1000", "237305"}, {"1300", "237305"}, {"1400", "79101"},
+        {"1600", "316406"}, {"1800", "316406"}, {"2500", "0.250"}, {"2600", "79101"}, {"2700", "0.07909"},
+        {"2800", "79090"}, {"3300", "79101"}, {"3400", "79101"}, {"3800", "79101"}, {"3900", "79101"}}},
+      {"copier lease from November: (3,600,000 - 300,000) x 5/60 = 275,000",
+       3,
+       {.KNAME = "リース資産", .MEISYOU = "複合機リース", .SYUTODATE = D(2019, 11, 20), .SYOUKIKANSTR = 8,
+        .SYOUKIKANEND = 12, .TAIYOUYY = 5, .SYUTOKIN = Yen(3600000), .MATUMISYOUKIN = Yen(3325000),
+        .SYOUKINKEI = Yen(275000), .FUTUSYOUKIN = Yen(275000), .KISOKIN = Yen(3300000),
+        .SYOURITU = Units(2000), .ZANKAHOSYOUGAKU = Yen(300000)},
+       {{"ZOKUSEI", "1"}, {"0100", "リース資産      "}, {"0300", "複合機リース    "}, {"0410", "令和"},
+        {"0420", "1"}, {"0430", "11"}, {"0440", "20"}, {"0510", "令和"}, {"0520", "1"}, {"0530", "11"},
+        {"1700", "3600000"}, {"1800", "300000"}, {"1900", "3300000"}, {"2420", "5"}, {"2500", "5"},
+        {"2600", "275000"}}},
+      {"key money over five years from August: 1,200,000 x 8/60 = 160,000",
+       4,
+       {.KNAME = "長期前払費用", .MEISYOU = "建物賃借権利金", .SYUTODATE = D(2019, 8, 1), .SYOUKIKANSTR = 5,
+        .SYOUKIKANEND = 12, .TAIYOUYY = 5, .SYUTOKIN = Yen(1200000), .MATUMISYOUKIN = Yen(1040000),
+        .SYOUKINKEI = Yen(160000), .FUTUSYOUKIN = Yen(160000), .KISOKIN = Yen(1200000)},
+       {{"ZOKUSEI", "1"}, {"0110", "長期前払費用    "}, {"0130", "建物賃借権利金  "}, {"0210", "令和"},
+        {"0220", "1"}, {"0230", "8"}, {"0300", "1200000"}, {"0400", "60"}, {"0500", "8"}, {"0600", "160000"},
+        {"0700", "160000"}}},
+      {"small-amount laptop of the last Heisei month, its 20-byte name on two lines",
+       5,
+       {.KNAME = "工具器具備品", .MEISYOU = "ノートパソコン１５型", .SYUTODATE = D(2019, 4, 20),
+        .SYOUKIKANSTR = 1, .SYOUKIKANEND = 12, .TAIYOUYY = 4, .SYUTOKIN = Yen(280000),
+        .SYOUKINKEI = Yen(280000), .FUTUSYOUKIN = Yen(280000), .KISOKIN = Yen(280000)},
+       {{"0110", "工具器具備品"}, {"0310", "ノートパソコン１"}, {"0320", "５型"}, {"0410", "平成"},
+        {"0420", "31"}, {"0430", "4"}, {"0500", "280000"}, {"0700", "280000"}}},
+      {"lump-sum PCs: 240,000 x 12/36 = 80,000",
+       6,
+       {.KNAME = "器具備品", .MEISYOU = "パソコン一式", .SYUTODATE = D(2019, 6, 1), .SYOUKIKANSTR = 1,
+        .SYOUKIKANEND = 12, .TAIYOUYY = 3, .SYUTOKIN = Yen(240000), .MATUMISYOUKIN = Yen(160000),
+        .SYOUKINKEI = Yen(80000), .FUTUSYOUKIN = Yen(80000), .KISOKIN = Yen(240000)},
+       {{"0200", "240000"}, {"0300", "12"}, {"0400", "80000"}, {"0500", "80000"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectOnly(Make(c.number, c.r), c.want);
+  }
+}
+
 TEST_F(ScheduleRows, LumpSumRowAndTotals) {
   TSisanRec r;
   r.KISOKIN = Yen(100001);
