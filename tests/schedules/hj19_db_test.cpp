@@ -2,6 +2,7 @@
 // transaction handling, failure boxes and the DATA layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -79,6 +80,12 @@ struct Asset {
   int life = 10;
   int t250 = 0, t200 = 0;
   int64_t chosei = 0;
+  int64_t ordinary = -1;  // FUTUSYOUKIN; -1: the same as the depreciation
+  int64_t special = 0;
+  int64_t revised = 0, revisedInput = 0;
+  int handEntered = 0;
+  int64_t guarantee = 0;
+  int periodStart = 1, periodEnd = 12;
 };
 
 class ScheduleDb : public ::testing::Test {
@@ -127,9 +134,10 @@ class ScheduleDb : public ::testing::Test {
 
   void Insert(const Asset& a, bool withOptional = true) {
     std::string cols = "REC,KANRI,KCODE,GSHOUHOU,MEISYOU,SYUTODATE,SYOUKIKANSTR,SYOUKIKANEND,TAIYOUYY,"
-                       "SYUTOKIN,MATUMISYOUKIN,SYOUKINKEI,FUTUSYOUKIN,KISOKIN,SYOURITU";
-    std::string vals = ":REC,:KANRI,:KCODE,:GSHOUHOU,:MEISYOU,:SYUTODATE,1,12,:TAIYOUYY,"
-                       ":A,:B,:D,:D,:K,:R";
+                       "SYUTOKIN,MATUMISYOUKIN,SYOUKINKEI,FUTUSYOUKIN,KISOKIN,SYOURITU,WARISYOUKIN,"
+                       "KAITEISYUTOKUKAGAKU,ISINPKAITEISYUTOKUKAGAKU,KAITEISYUTOKUKAGAKU_INPUT,ZANKAHOSYOUGAKU";
+    std::string vals = ":REC,:KANRI,:KCODE,:GSHOUHOU,:MEISYOU,:SYUTODATE,:STR,:END,:TAIYOUYY,"
+                       ":A,:B,:D,:F,:K,:R,:W,:KAITEI,:ISINP,:KAITEI_INPUT,:ZAN";
     if (withOptional) {
       cols += ",TEIRITU250,TEIRITU200,SYUTOKUKAGAKUCHOSEI";
       vals += ",:T250,:T200,:CHOSEI";
@@ -147,6 +155,14 @@ class ScheduleDb : public ::testing::Test {
       q.ParamByName("D").SetAmount(Amount::FromYen(a.depreciation));
       q.ParamByName("K").SetAmount(Amount::FromYen(a.base));
       q.ParamByName("R").SetAmount(Amount::FromUnits(a.rateUnits));
+      q.ParamByName("STR").SetInteger(a.periodStart);
+      q.ParamByName("END").SetInteger(a.periodEnd);
+      q.ParamByName("F").SetAmount(Amount::FromYen(a.ordinary < 0 ? a.depreciation : a.ordinary));
+      q.ParamByName("W").SetAmount(Amount::FromYen(a.special));
+      q.ParamByName("KAITEI").SetAmount(Amount::FromYen(a.revised));
+      q.ParamByName("ISINP").SetInteger(a.handEntered);
+      q.ParamByName("KAITEI_INPUT").SetAmount(Amount::FromYen(a.revisedInput));
+      q.ParamByName("ZAN").SetAmount(Amount::FromYen(a.guarantee));
       if (withOptional) {
         q.ParamByName("T250").SetInteger(a.t250);
         q.ParamByName("T200").SetInteger(a.t200);
@@ -217,6 +233,79 @@ TEST_F(ScheduleDb, EveryScheduleInFormOrderWithItsClosingParts) {
   EXPECT_EQ(doc.ChildNames(forms[4]), std::vector<std::string>{"SHOUGAKU_MEISAI"});
   EXPECT_EQ(doc.ChildNames(forms[5]), (std::vector<std::string>{"IKKATU_MEISAI", "IKKATU_TOUKI"}));
   EXPECT_EQ(doc.ChildNames(doc.at(forms[5]).children[1]), IkkatuToukiFieldCodes());
+}
+
+// One asset per schedule with a distinct value in every column it reads, so a column read
+// into the wrong field shows; each row is compared whole (unlisted fields must be empty).
+TEST_F(ScheduleDb, EveryColumnReachesItsFieldInCompleteRows) {
+  using Fields = std::map<std::string, std::string>;  // suffix -> text
+  Insert({.rec = 1, .method = 1, .name = "営業車", .date = TDate::FromYMD(2019, 10, 15), .cost = 2850000,
+          .book = 2582025, .depreciation = 267975, .base = 2850000, .rateUnits = 1670, .life = 6,
+          .ordinary = 237975, .special = 30000, .periodStart = 7});
+  Insert({.rec = 2, .method = 2, .name = "複合機", .date = TDate::FromYMD(2016, 4, 1), .book = 107000,
+          .depreciation = 109000, .base = 216000, .rateUnits = 4000, .life = 5, .ordinary = 108000,
+          .special = 1000, .revised = 215000, .revisedInput = 216000, .handEntered = 1});
+  Insert({.rec = 3, .method = 3, .name = "権利金", .date = TDate::FromYMD(2019, 8, 1), .cost = 1250000,
+          .book = 1040000, .depreciation = 160000, .base = 1200000, .life = 5, .ordinary = 159000,
+          .periodStart = 5});
+  Insert({.rec = 4, .method = 4, .cost = 250000, .book = 160000, .depreciation = 80000, .base = 240000,
+          .ordinary = 79000});
+  Insert({.rec = 5, .method = 5, .name = "ノートパソコン", .date = TDate::FromYMD(2019, 4, 20), .cost = 280000,
+          .depreciation = 279000, .base = 278000});
+  Insert({.rec = 6, .method = 6, .name = "リース機", .date = TDate::FromYMD(2019, 11, 20), .cost = 3600000,
+          .book = 3325000, .depreciation = 275500, .base = 3300000, .life = 5, .ordinary = 275000,
+          .special = 500, .guarantee = 300000, .periodStart = 8});
+  EXPECT_EQ(Build(), 1);
+
+  const std::pair<std::string, Fields> want[] = {
+      {"TEIGAKU_MEISAI_19",
+       {{"ZOKUSEI", "2"}, {"0100", "器具備品        "}, {"0300", "営業車          "}, {"0410", "令和"},
+        {"0420", "1"}, {"0430", "10"}, {"0440", "15"}, {"0510", "令和"}, {"0520", "1"}, {"0530", "10"},
+        {"0540", "6"}, {"0550", "12"}, {"0600", "6"}, {"0700", "2850000"}, {"0900", "2850000"},
+        {"1000", "2582025"}, {"1300", "2582025"}, {"1400", "267975"}, {"1600", "2850000"},
+        {"2500", "2850000"}, {"2600", "0.167"}, {"2700", "237975"}, {"2820", "30000"}, {"2900", "267975"},
+        {"3000", "267975"}, {"3400", "267975"}, {"3500", "267975"}}},
+      {"TEIRITU_MEISAI_19",
+       {{"ZOKUSEI", "2"}, {"0100", "器具備品        "}, {"0300", "複合機          "}, {"0410", "平成"},
+        {"0420", "28"}, {"0430", "4"}, {"0440", "1"}, {"0450", "0"}, {"0510", "平成"}, {"0520", "28"},
+        {"0530", "4"}, {"0540", "12"}, {"0550", "12"}, {"0600", "5"}, {"0700", "1000000"},
+        {"0900", "1000000"}, {"1000", "107000"}, {"1300", "107000"}, {"1400", "109000"}, {"1600", "216000"},
+        {"1800", "216000"}, {"2500", "0.400"}, {"2600", "86400"}, {"2700", "0.10800"}, {"2800", "108000"},
+        {"2900", "216000"}, {"3000", "0.500"}, {"3100", "108000"}, {"3220", "1000"}, {"3300", "109000"},
+        {"3400", "109000"}, {"3800", "109000"}, {"3900", "109000"}}},
+      {"LEASE_MEISAI",
+       {{"ZOKUSEI", "1"}, {"0100", "器具備品        "}, {"0300", "リース機        "}, {"0410", "令和"},
+        {"0420", "1"}, {"0430", "11"}, {"0440", "20"}, {"0510", "令和"}, {"0520", "1"}, {"0530", "11"},
+        {"1700", "3600000"}, {"1800", "300000"}, {"1900", "3300000"}, {"2420", "5"}, {"2500", "5"},
+        {"2600", "275000"}}},
+      {"KINTOUSHOUKYAKU_MEISAI",
+       {{"ZOKUSEI", "1"}, {"0110", "器具備品        "}, {"0130", "権利金          "}, {"0210", "令和"},
+        {"0220", "1"}, {"0230", "8"}, {"0300", "1200000"}, {"0400", "60"}, {"0500", "8"}, {"0600", "160000"},
+        {"0700", "160000"}}},
+      {"SHOUGAKU_MEISAI",
+       {{"0110", "器具備品"}, {"0310", "ノートパソコン"}, {"0410", "平成"}, {"0420", "31"}, {"0430", "4"},
+        {"0500", "280000"}, {"0700", "280000"}}},
+      {"IKKATU_MEISAI", {{"0200", "240000"}, {"0300", "12"}, {"0400", "80000"}, {"0500", "80000"}}},
+      {"IKKATU_TOUKI", {{"0200", "240000"}, {"0300", "12"}, {"0400", "80000"}, {"0500", "80000"}}},
+  };
+  const XmlNode data = doc.Data();
+  ASSERT_EQ(doc.at(data).children.size(), 6u);
+  size_t checked = 0;
+  for (XmlNode form : doc.at(data).children) {
+    for (XmlNode block : doc.at(form).children) {
+      const std::string& name = doc.at(block).name;
+      if (name == "LEASE_OTHER") continue;
+      const auto it = std::find_if(std::begin(want), std::end(want), [&](const auto& w) { return w.first == name; });
+      ASSERT_NE(it, std::end(want)) << name;
+      ++checked;
+      for (const auto& [code, text] : doc.Fields(block)) {
+        const auto f = it->second.find(code.substr(name.size() + 1));
+        EXPECT_EQ(text, f == it->second.end() ? "" : f->second) << code;
+      }
+      for (const auto& [suffix, text] : it->second) EXPECT_TRUE(doc.Fields(block).count(name + "_" + suffix)) << suffix;
+    }
+  }
+  EXPECT_EQ(checked, std::size(want));
 }
 
 TEST_F(ScheduleDb, LeaseAssetsOnly) {
