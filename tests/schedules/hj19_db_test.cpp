@@ -322,8 +322,19 @@ TEST_F(ScheduleDb, LumpSumTotalsFollowTheRoundingKindOfTheDataSet) {
   Insert({.rec = 1, .method = 4, .base = 100000});
   Insert({.rec = 2, .method = 4, .base = 200000});
   Insert({.rec = 3, .method = 4, .date = TDate{}, .base = 100001});  // lump-sum rows read no date
-  for (auto [mode, third] : std::vector<std::pair<int, std::string>>{{0, "133333"}, {2, "133334"}, {1, "133334"}}) {
-    AccInfo().SDAI_HASUU1 = mode;
+  struct Case {
+    int mode, monthsToKaisi, monthsToKimatu;
+    const char* months;
+    const char* limit;
+  } cases[] = {
+      {0, 0, 11, "12", "133333"}, {2, 0, 11, "12", "133334"}, {1, 0, 11, "12", "133334"},
+      {0, 3, 11, "12", "133333"},  // records begin in the fourth month: the year keeps its length
+      {1, 0, 5, "6", "66667"},     // a six-month business year: 400,001 x 6/36 = 66,666.8333
+  };
+  for (const auto& c : cases) {
+    AccInfo().SDAI_HASUU1 = c.mode;
+    AccInfo().MonthsToKaisi = c.monthsToKaisi;
+    AccInfo().MonthsToKimatu = c.monthsToKimatu;
     doc = TRecordingDoc();
     EXPECT_EQ(Build(), 1);
     ASSERT_EQ(doc.ChildNames(doc.Data()), std::vector<std::string>{"HJK160819"});
@@ -331,9 +342,9 @@ TEST_F(ScheduleDb, LumpSumTotalsFollowTheRoundingKindOfTheDataSet) {
     ASSERT_EQ(doc.at(form).children.size(), 4u);
     const auto touki = doc.Fields(doc.at(form).children[3]);
     EXPECT_EQ(touki.at("IKKATU_TOUKI_0200"), "400001");
-    EXPECT_EQ(touki.at("IKKATU_TOUKI_0300"), "12");
-    EXPECT_EQ(touki.at("IKKATU_TOUKI_0400"), third) << mode;
-    EXPECT_EQ(touki.at("IKKATU_TOUKI_0500"), third) << mode;
+    EXPECT_EQ(touki.at("IKKATU_TOUKI_0300"), c.months) << c.monthsToKimatu;
+    EXPECT_EQ(touki.at("IKKATU_TOUKI_0400"), c.limit) << c.mode << " " << c.monthsToKimatu;
+    EXPECT_EQ(touki.at("IKKATU_TOUKI_0500"), c.limit) << c.mode << " " << c.monthsToKimatu;
   }
 }
 
