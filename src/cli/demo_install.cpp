@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/db_credentials.h"
+#include "config/local_settings.h"
 #include "database/amount.h"
 #include "database/fb/fb.h"
 #include "database/schema_builder.h"
@@ -509,7 +510,9 @@ TDemoInstallation MakeDemoInstallation(const TDemoOptions& options) {
   }
   // Local connection settings: stand-alone, the system data in the data root.
   {
-    TProfileFile f((fs::path(inst.dataRoot) / "zdzaimu.ini").string(), false);
+    const std::string localFile = (fs::path(inst.dataRoot) / "zdzaimu.ini").string();
+    ProtectLocalSettingsFile(localFile);
+    TProfileFile f(localFile, false);
     f.WriteString("APPLICATION", "TOP", "0");
     f.WriteString("APPLICATION", "LEFT", "0");
     f.WriteString("APPLICATION", "WIDTH", "1024");
@@ -523,7 +526,7 @@ TDemoInstallation MakeDemoInstallation(const TDemoOptions& options) {
       f.WriteString(sec, "SYSDIR", local ? inst.sysDataDir : "");
       const auto c = DefaultDbCredentials();
       f.WriteString(sec, "USER", c.user);
-      f.WriteString(sec, "PASSWORD", EncodeStoredPassword(c.password));
+      f.WriteString(sec, "PASSWORD", c.password);
     }
     f.UpdateFile();
   }

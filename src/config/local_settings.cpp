@@ -1,6 +1,8 @@
 #include "config/local_settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "config/db_credentials.h"
 #include "database/app_settings.h"
@@ -45,7 +47,8 @@ void WriteSectionKeys(TProfileFile& f, const char* section, const std::string& h
   f.WriteString(section, "GROUP", YesNo(group));
   f.WriteString(section, "SYSDIR", sysDir);
   f.WriteString(section, "USER", s.dbUser);
-  f.WriteString(section, "PASSWORD", EncodeStoredPassword(s.dbPassword));
+  f.WriteString(section, "PASSWORD", s.dbPassword);
+  ProtectLocalSettingsFile(s.localSettingsFile);
 }
 
 std::string Replace1(std::string fmt, const std::string& value) {
@@ -55,6 +58,17 @@ std::string Replace1(std::string fmt, const std::string& value) {
 }
 
 }  // namespace
+
+void ProtectLocalSettingsFile(const std::string& path) {
+  // The file carries the database password in the form the suite's other programs read, so
+  // it is kept readable by its owner only; a replaced file keeps this mode.
+  if (path.empty()) return;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::fchmod(fd, 0600);
+    ::close(fd);
+  }
+}
 
 bool CreateDefaultLocalSettings() {
   auto& s = AppSettings();
@@ -95,7 +109,7 @@ int ReadLocalSection(int section) {
   s.sysDataDir = UpperDrivePath(f.ReadString(sec, "SYSDIR", ""));
   if (section == lsLocal) s.sysDataDir = NativeFolder(s.sysDataDir);
   s.dbUser = UpperAscii(f.ReadString(sec, "USER", d.user));
-  s.dbPassword = LowerAscii(DecodeStoredPassword(f.ReadString(sec, "PASSWORD", d.password)));
+  s.dbPassword = LowerAscii(f.ReadString(sec, "PASSWORD", d.password));
   s.group = false;
   return 1;
 }
@@ -148,7 +162,7 @@ bool ReadLocalSettingsAtStartup(std::string& lastInitMessage) {
       // A file without an account (written by hand) gets the installation's default one
       // rather than an empty user that can never log on.
       std::string user = f.ReadString("LOCAL", "USER", "");
-      std::string password = DecodeStoredPassword(f.ReadString("LOCAL", "PASSWORD", ""));
+      std::string password = f.ReadString("LOCAL", "PASSWORD", "");
       s.dbUser = UpperAscii(user.empty() ? d.user : user);
       s.dbPassword = LowerAscii(password.empty() ? d.password : password);
 

@@ -29,4 +29,8 @@ void WriteLocalConnectMode(int mode);  // throws EProfileFileError
 // the initialisation shows.
 bool ReadLocalSettingsAtStartup(std::string& lastInitMessage);
 
+// Makes the local settings file (created empty when missing) readable by its owner only. It
+// holds the database password as the suite's other programs expect to read it.
+void ProtectLocalSettingsFile(const std::string& path);
+
 }  // namespace zel

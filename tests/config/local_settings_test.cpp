@@ -1,5 +1,7 @@
 #include "config/local_settings.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "config/db_credentials.h"
@@ -52,9 +54,11 @@ TEST_F(LocalSettings, MissingFileIsCreatedWithDefaults) {
   EXPECT_EQ(f.ReadString("LOCAL", "SYSDIR"), "/data/root/data");
   EXPECT_EQ(f.ReadString("LOCAL", "USER"), "ZOLDER");
   EXPECT_EQ(f.ReadString("SERVER", "GOGLOBAL"), "NO");
-  // The password is not kept in clear, but reads back.
-  EXPECT_EQ(ReadFileBytes(file).find("mantis"), std::string::npos);
-  EXPECT_EQ(DecodeStoredPassword(f.ReadString("LOCAL", "PASSWORD")), "mantis");
+  // The password stays in the form the suite reads, in a file only its owner may read.
+  EXPECT_EQ(f.ReadString("LOCAL", "PASSWORD"), "mantis");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(AppSettings().dbUser, "ZOLDER");
   EXPECT_EQ(AppSettings().dbPassword, "mantis");
   EXPECT_EQ(AppSettings().groupId, 10000);
@@ -150,7 +154,7 @@ TEST_F(LocalSettings, CurrentSectionAndConnectRoundTrip) {
   EXPECT_EQ(f.ReadString("SERVER", "GOGLOBAL"), "YES");
   EXPECT_EQ(f.ReadString("SERVER", "SYSDIR"), "C:\\ZOLDERZAIMU\\DATA");
   EXPECT_EQ(f.ReadString("LOCAL", "HOSTNAME"), "");
-  EXPECT_EQ(ReadFileBytes(file).find("secret"), std::string::npos);
+  EXPECT_EQ(f.ReadString("SERVER", "PASSWORD"), "secret");
   EXPECT_EQ(ReadLocalConnectMode(), 1);
   s = TAppSettings{};
   s.localSettingsFile = file.string();
@@ -167,7 +171,4 @@ TEST(DbCredentials, DefaultsAndOverrides) {
   env.Set("ZELMORA_DB_USER", "OTHER").Set("ZELMORA_DB_PASSWORD", "pw2");
   EXPECT_EQ(DefaultDbCredentials().user, "OTHER");
   EXPECT_EQ(DefaultDbCredentials().password, "pw2");
-  for (const char* p : {"mantis", "日本語の鍵", "x"}) EXPECT_EQ(DecodeStoredPassword(EncodeStoredPassword(p)), p);
-  EXPECT_EQ(DecodeStoredPassword("plain"), "plain");
-  EXPECT_EQ(EncodeStoredPassword(""), "");
 }
