@@ -90,6 +90,32 @@ TEST_F(ScheduleRows, FieldCodeTablesHaveTheFormsCountsAndOrder) {
   EXPECT_EQ(ScheduleFieldCodes(5).front(), "SHOUGAKU_MEISAI_0110");
 }
 
+TEST(ScheduleIdentifiers, FormCodesAndBlockNames) {
+  struct Case {
+    int number;
+    const char *form, *rows, *second;
+  } cases[] = {
+      {1, "HJK160119", "TEIGAKU_MEISAI_19", "TEIGAKU_OTHER_19"},
+      {2, "HJK160219", "TEIRITU_MEISAI_19", "TEIRITU_OTHER_19"},
+      {3, "HJK160419", "LEASE_MEISAI", "LEASE_OTHER"},
+      {4, "HJK160619", "KINTOUSHOUKYAKU_MEISAI", "ICHIJISHOUKYAKU_MEISAI"},
+      {5, "HJK160719", "SHOUGAKU_MEISAI", ""},
+      {6, "HJK160819", "IKKATU_MEISAI", "IKKATU_TOUKI"},
+      {0, "", "", ""},
+      {7, "", "", ""},
+  };
+  const THojinZeiGenka19DataMake builder;
+  for (const auto& c : cases) {
+    EXPECT_EQ(builder.GetFormCode(c.number), c.form) << c.number;
+    EXPECT_EQ(builder.GetBlockName(c.number, 0), c.rows) << c.number;
+    EXPECT_EQ(builder.GetBlockName(c.number, 1), c.second) << c.number;
+    EXPECT_EQ(builder.GetBlockName(c.number, 2), "") << c.number;
+    if (*c.rows) {
+      EXPECT_EQ(ScheduleFieldCodes(c.number).back().rfind(c.rows, 0), 0u) << c.number;
+    }
+  }
+}
+
 TEST_F(ScheduleRows, OldStraightLineRegularStage) {
   const Row row = Make(1, OldStraightLine(60000, 40000));
   ExpectOnly(row, {{"ZOKUSEI", "2"}, {"0100", "建物            "}, {"0300", "本社屋          "},
