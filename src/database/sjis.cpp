@@ -1,5 +1,6 @@
 #include "database/sjis.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <mutex>
@@ -29,16 +30,16 @@ std::size_t Utf8Len(unsigned char b) {
   return 1;
 }
 
-}  // namespace
-
-std::string ToSjis(std::string_view utf8) {
-  Converter& c = toSjis();
+// Runs the converter over the whole input; at a sequence it cannot convert, `onBad` gets the
+// remaining input and says how many bytes to skip and what to write in their place.
+template <class OnBad>
+std::string Convert(Converter& c, std::string_view input, OnBad onBad) {
   std::lock_guard<std::mutex> lock(c.m);
   iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
   std::string out;
-  out.reserve(utf8.size());
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size();
+  out.reserve(input.size() * 3 / 2);
+  char* in = const_cast<char*>(input.data());
+  size_t inLeft = input.size();
   char buf[1024];
   while (inLeft > 0) {
     char* o = buf;
@@ -47,10 +48,10 @@ std::string ToSjis(std::string_view utf8) {
     out.append(buf, o - buf);
     if (r == static_cast<size_t>(-1)) {
       if (errno == E2BIG) continue;
-      // EILSEQ (unmappable or malformed) or EINVAL (truncated): one "?" for the character.
-      size_t skip = std::min(Utf8Len(static_cast<unsigned char>(*in)), inLeft);
-      if (errno == EINVAL) skip = inLeft;
-      out.push_back('?');
+      const int err = errno;
+      const char* replacement = "";
+      size_t skip = std::min(onBad(std::string_view(in, inLeft), err, replacement), inLeft);
+      out += replacement;
       in += skip;
       inLeft -= skip;
       iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
@@ -59,33 +60,23 @@ std::string ToSjis(std::string_view utf8) {
   return out;
 }
 
+}  // namespace
+
+std::string ToSjis(std::string_view utf8) {
+  // Unmappable, malformed or truncated UTF-8: one "?" for the character.
+  return Convert(toSjis(), utf8, [](std::string_view rest, int err, const char*& repl) -> size_t {
+    repl = "?";
+    return err == EINVAL ? rest.size() : Utf8Len(static_cast<unsigned char>(rest[0]));
+  });
+}
+
 std::string FromSjis(std::string_view bytes) {
-  Converter& c = fromSjis();
-  std::lock_guard<std::mutex> lock(c.m);
-  iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
-  std::string out;
-  out.reserve(bytes.size() * 3 / 2);
-  char* in = const_cast<char*>(bytes.data());
-  size_t inLeft = bytes.size();
-  char buf[1024];
-  while (inLeft > 0) {
-    char* o = buf;
-    size_t oLeft = sizeof buf;
-    size_t r = iconv(c.cd, &in, &inLeft, &o, &oLeft);
-    out.append(buf, o - buf);
-    if (r == static_cast<size_t>(-1)) {
-      if (errno == E2BIG) continue;
-      // Undecodable: a lead byte with a valid trail is one character, anything else one byte.
-      unsigned char b = static_cast<unsigned char>(*in);
-      size_t skip = 1;
-      if (IsLeadByte(b) && inLeft >= 2 && IsTrailByte(static_cast<unsigned char>(in[1]))) skip = 2;
-      out += "\xEF\xBF\xBD";
-      in += skip;
-      inLeft -= skip;
-      iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  return out;
+  // Undecodable: a lead byte with a valid trail is one character, anything else one byte.
+  return Convert(fromSjis(), bytes, [](std::string_view rest, int, const char*& repl) -> size_t {
+    repl = "\xEF\xBF\xBD";
+    unsigned char b = static_cast<unsigned char>(rest[0]);
+    return IsLeadByte(b) && rest.size() >= 2 && IsTrailByte(static_cast<unsigned char>(rest[1])) ? 2 : 1;
+  });
 }
 
 }  // namespace zel::sjis
