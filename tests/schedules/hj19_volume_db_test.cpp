@@ -1,6 +1,6 @@
-// A register of 100,000 assets exports through the real writer within the memory bound.
+// A register of 100,000 assets exports through the real writer with every row in its place.
+// (Time and memory of such an export are measured by bench/bench_export, not here.)
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -49,7 +49,7 @@ std::map<std::string, size_t> CountInFile(const std::filesystem::path& file, con
   return counts;
 }
 
-TEST(ScheduleVolume, HundredThousandAssetsStayUnder300MB) {
+TEST(ScheduleVolume, HundredThousandAssetsAllReachTheFile) {
   test::TempDir dir;
   LoadBuiltInGengo();
   if (!DMExists()) CreateDM();
@@ -87,11 +87,6 @@ TEST(ScheduleVolume, HundredThousandAssetsStayUnder300MB) {
   const auto file = dir / "out.xml";
   doc.SaveToFile(file.string());
   EXPECT_TRUE(boxes.boxes().empty());
-
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const long peakMB = usage.ru_maxrss / 1024;  // kilobytes on Linux
-  EXPECT_LT(peakMB, 300) << "peak resident memory " << peakMB << " MB";
 
   const std::vector<std::string> blocks = {"<TEIGAKU_MEISAI_19 ", "<TEIRITU_MEISAI_19 ", "<LEASE_MEISAI ",
                                            "<KINTOUSHOUKYAKU_MEISAI ", "<SHOUGAKU_MEISAI ", "<IKKATU_MEISAI "};
