@@ -125,6 +125,17 @@ bool MoveFolder(const std::string& from, const std::string& to) {
   return !ec;
 }
 
+std::string ShortPath(const std::string& path) {
+  std::error_code ec;
+  if (path.empty() || !fs::exists(fs::path(path), ec)) throw EFileNotFound("ファイルが見つかりません。");
+  return os::ShortPathName(path);
+}
+
+std::string NetworkPath(const std::string& path) {
+  const std::string unc = os::UniversalName(path);
+  return unc.empty() ? path : unc;
+}
+
 std::vector<std::string> ListSubFolders(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;

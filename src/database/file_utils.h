@@ -2,6 +2,7 @@
 // Small file and folder utilities of the framework, including the guard that keeps the
 // root folder and the system folder from being deleted, renamed, copied or moved.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,19 @@ bool DeleteFolder(const std::string& folder);
 bool RenameFolder(const std::string& from, const std::string& to);
 bool CopyFolder(const std::string& from, const std::string& to);
 bool MoveFolder(const std::string& from, const std::string& to);
+
+// A path that does not exist where a file or folder was expected.
+class EFileNotFound : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The operating system's short name of an existing path (here the path itself, os seam).
+// A path that does not exist raises EFileNotFound "ファイルが見つかりません。".
+std::string ShortPath(const std::string& path);
+// The universal name of a path on a network file system (mount source plus the rest of the
+// path); a local path, or one whose mount cannot be read, comes back unchanged.
+std::string NetworkPath(const std::string& path);
 
 // Names of the sub-folders of folder, sorted; empty when it cannot be read.
 std::vector<std::string> ListSubFolders(const std::string& folder);

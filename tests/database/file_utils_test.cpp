@@ -1,6 +1,7 @@
 #include "database/buf_file_stream.h"
 #include "database/error_dialogs.h"
 #include "database/file_utils.h"
+#include "platform/os.h"
 #include "platform/scripted_message_seam.h"
 #include "support/temp_dir.h"
 
@@ -104,6 +105,25 @@ TEST(FileUtils, FolderOperationsListingSizesAndBits) {
   EXPECT_FALSE(TestBit(4, 2));
   EXPECT_FALSE(TestBit(~0u, 0));
   EXPECT_GT(WindowsMajorVersion(), 0);
+}
+
+TEST(FileUtils, ShortAndNetworkPaths) {
+  TempDir tmp;
+  test::WriteFileBytes(tmp / "f.txt", "x");
+  EXPECT_EQ(ShortPath((tmp / "f.txt").string()), (tmp / "f.txt").string());
+  EXPECT_EQ(ShortPath(tmp.str()), tmp.str());
+  for (const std::string& missing : {(tmp / "none.txt").string(), std::string()}) {
+    try {
+      ShortPath(missing);
+      ADD_FAILURE() << "no error for '" << missing << "'";
+    } catch (const EFileNotFound& e) {
+      EXPECT_STREQ(e.what(), "ファイルが見つかりません。");
+    }
+  }
+  // A local path comes back as it is, also when it does not exist.
+  if (os::IsNetworkPath(tmp.str())) GTEST_SKIP() << "the temp folder lies on a network file system";
+  EXPECT_EQ(NetworkPath((tmp / "f.txt").string()), (tmp / "f.txt").string());
+  EXPECT_EQ(NetworkPath((tmp / "none.txt").string()), (tmp / "none.txt").string());
 }
 
 TEST(BufFileStream, SearchesAFileInSmallStepsAndRefusesOverlargeReads) {
