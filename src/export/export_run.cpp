@@ -42,6 +42,10 @@ int RunExport(TComDataExport& exporter, const std::function<void()>& beforeBox) 
     box("中間ファイルの作成中にエラーが発生しました。\r" + std::string(e.what()) + "\r",
         MsgKind::Error);
     return erFailed;
+  } catch (...) {
+    // Whatever else escapes the steps is a failure too; the unsaved document is dropped.
+    box("中間ファイルの作成中にエラーが発生しました。\r", MsgKind::Error);
+    return erFailed;
   }
 }
 

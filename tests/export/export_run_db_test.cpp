@@ -6,12 +6,15 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "database/acc_info.h"
 #include "database/data_module.h"
 #include "database/dates.h"
+#include "database/fb/fb.h"
 #include "export/export_run.h"
 #include "export/hj_genka_export.h"
 #include "support/db_fixture.h"
@@ -97,6 +100,60 @@ TEST_F(ExportRunDb, AFileThatCannotBeWrittenIsAFailureNotASuccess) {
   EXPECT_FALSE(fs::exists(exporter->ExportFile));
   EXPECT_EQ(animationStops, 1);
   EXPECT_TRUE(db.seam().unexpected().empty()) << db.seam().unexpected().front();
+}
+
+// An exporter whose DATA step writes a little and then fails the way the case says.
+class TFailingExport : public TComDataExport {
+ public:
+  using TComDataExport::TComDataExport;
+  std::function<void()> fail;
+  void ExportData(TXmlSaveDoc& doc) override {
+    doc.AddTextNode(doc.AddNode(ReportNode, "DATA"), "PART", "written before the failure");
+    fail();
+  }
+};
+
+TEST_F(ExportRunDb, EveryFailureOfTheStepsIsANoticeOrAFailureAndWritesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void()> fail;
+    MsgKind kind;
+    std::string text;  // exact, or the start when partial
+    bool partial;
+    int result;
+  } cases[] = {
+      {"notice code 6", [] { throw EDataExportError("注意", "詳細", 6); }, MsgKind::Information,
+       "注意\r詳細\r", false, erNotice},
+      {"notice code 16", [] { throw EDataExportError("注意", "", 16); }, MsgKind::Information,
+       "注意\r\r", false, erNotice},
+      {"failure code 256", [] { throw EDataExportError("失敗", "詳細", 256); }, MsgKind::Error,
+       "失敗\r詳細\r", false, erFailed},
+      {"failure code 7", [] { throw EDataExportError("失敗", "", 7); }, MsgKind::Error, "失敗\r\r",
+       false, erFailed},
+      {"database error", [] { throw fb::EIBError("lost", -902, 335544726); }, MsgKind::Error,
+       "中間ファイルの作成中にデータベースエラーが発生しました。\rlost\r", false, erFailed},
+      {"other error", [] { throw std::bad_alloc(); }, MsgKind::Error,
+       "中間ファイルの作成中にエラーが発生しました。\r", true, erFailed},
+      {"not an exception class", [] { throw 42; }, MsgKind::Error,
+       "中間ファイルの作成中にエラーが発生しました。\r", false, erFailed},
+  };
+  test::WriteFileBytes(out, "previous");
+  for (const auto& c : cases) {
+    TFailingExport failing("", "", 0);
+    failing.ExportFile = out.string();
+    failing.fail = c.fail;
+    if (c.partial)
+      db.seam().ExpectContaining(c.kind, c.text);
+    else
+      db.seam().Expect(c.kind, c.text);
+    animationStops = 0;
+    EXPECT_EQ(RunExport(failing, [this] { ++animationStops; }), c.result) << c.what;
+    EXPECT_EQ(animationStops, 1) << c.what;
+    EXPECT_EQ(test::ReadFileBytes(out), "previous") << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.parent_path()), fs::directory_iterator()), 1) << c.what;
+  }
+  EXPECT_TRUE(db.seam().unexpected().empty()) << db.seam().unexpected().front();
+  EXPECT_EQ(db.seam().pending(), 0u);
 }
 
 TEST_F(ExportRunDb, SuccessWritesAFileThatParses) {
