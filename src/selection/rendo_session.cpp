@@ -243,7 +243,9 @@ bool TRendoSession::CheckExportFile(const std::string& text) {
   const std::string folder = fs::path(text).parent_path().string();
   const std::string drive = os::DriveOf(text);
   auto withSep = [](std::string s) { return s.empty() || s.back() == '/' ? s : s + "/"; };
-  if (os::OsMajorVersion() > 5 && !folder.empty() && withSep(folder) == withSep(drive)) {
+  // The protected root is there on every system this runs on, whatever the kernel's version
+  // number says; the version test only ever spared Windows releases older than this platform.
+  if (!folder.empty() && withSep(folder) == withSep(drive)) {
     Messages().MessageDlg("ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(" + drive + ")直下にﾌｧｲﾙは指定できません。\r" +
                               "別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。\r",
                           MsgKind::Warning, MsgButtons::OK);
