@@ -39,6 +39,7 @@ const char* kHelp =
     "when that is unset, as one line from standard input. It is never taken from the command line.\n"
     "\n"
     "Messages print to standard error as \"kind: text\"; questions are answered No/Cancel.\n"
+    "The path of the written file is printed on standard output.\n"
     "Exit status: 0 file written, 3 notice (nothing written), 4 failure, 2 usage error.\n";
 
 struct TArgs {
@@ -132,8 +133,11 @@ int main(int argc, char** argv) {
         session.FillExporter(a.output);
         result = zel::RunExport(*session.Exporter());
         // The stand-alone wizard's closing boxes.
-        if (result == zel::erWritten)
+        if (result == zel::erWritten) {
           zel::Messages().MessageDlg("中間ファイルが作成されました。\r", zel::MsgKind::Information, zel::MsgButtons::OK);
+          // A bare name went to the documents folder: say where the file is.
+          std::cout << session.Exporter()->ExportFile << std::endl;
+        }
         else if (result == zel::erFailed)
           zel::Messages().MessageDlg("中間ファイルの作成に失敗しました。\r", zel::MsgKind::Error, zel::MsgButtons::OK);
       }
@@ -145,6 +149,10 @@ int main(int argc, char** argv) {
     password.assign(password.size(), '\0');
     zel::Messages().MessageDlg(std::string("予期しないエラーが発生しました。\r") + e.what(),
                                zel::MsgKind::Error, zel::MsgButtons::OK);
+    result = zel::erFailed;
+  } catch (...) {
+    password.assign(password.size(), '\0');
+    zel::Messages().MessageDlg("予期しないエラーが発生しました。\r", zel::MsgKind::Error, zel::MsgButtons::OK);
     result = zel::erFailed;
   }
   zel::SetMessages(nullptr);

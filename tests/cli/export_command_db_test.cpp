@@ -23,21 +23,23 @@ namespace {
 struct TRun {
   int exit = -1;
   std::string err;
+  std::string out;
 };
 
-// Runs a program of the build with extra environment and text on standard input; stderr is
-// captured, stdout discarded.
+// Runs a program of the build with extra environment and text on standard input; stderr and
+// stdout are captured.
 TRun RunProgram(const std::string& name, const std::vector<std::string>& args,
                 const std::map<std::string, std::string>& env, const std::string& input = {}) {
   const std::string path = std::string(ZEL_BIN_DIR) + "/" + name;
   test::TempDir scratch;
   const std::string errFile = (scratch / "stderr").string();
   const std::string inFile = (scratch / "stdin").string();
+  const std::string outFile = (scratch / "stdout").string();
   test::WriteFileBytes(inFile, input);
   const pid_t pid = fork();
   if (pid == 0) {
     freopen(inFile.c_str(), "r", stdin);
-    freopen("/dev/null", "w", stdout);
+    freopen(outFile.c_str(), "w", stdout);
     freopen(errFile.c_str(), "w", stderr);
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     unsetenv("ZELMORA_OPERATOR_PASSWORD");
@@ -54,6 +56,7 @@ TRun RunProgram(const std::string& name, const std::vector<std::string>& args,
   TRun r;
   r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.err = test::ReadFileBytes(errFile);
+  r.out = test::ReadFileBytes(outFile);
   return r;
 }
 
@@ -204,6 +207,17 @@ TEST_F(ExportCommand, WritesTheScheduleFileOfTheCorporation) {
   xmlFreeDoc(doc);
   std::vector<fs::path> files(fs::directory_iterator(out.parent_path()), fs::directory_iterator{});
   EXPECT_EQ(files, std::vector<fs::path>{out}) << "no stray temporary file";
+}
+
+TEST_F(ExportCommand, BareNameGoesToTheDocumentsFolderPasswordFromStandardInput) {
+  auto env = env_;
+  env.erase("ZELMORA_OPERATOR_PASSWORD");
+  const TRun r = Export(2, "bare.xml", env, "demo\n");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const fs::path written = fs::path(env_.at("XDG_DOCUMENTS_DIR")) / "bare.xml";
+  EXPECT_EQ(r.out, written.string() + "\n");
+  EXPECT_EQ(test::ReadFileBytes(written).rfind("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>", 0), 0u);
+  EXPECT_EQ(r.err.find("demo"), std::string::npos) << "the password is never echoed";
 }
 
 TEST_F(ExportCommand, ExitStatusesAndNothingWrittenOnRefusal) {
