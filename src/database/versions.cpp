@@ -3,8 +3,8 @@
 #include <climits>
 #include <string_view>
 #include <tuple>
-#include <vector>
 
+#include "database/moji_bunkatu.h"
 #include "database/sjis_text.h"
 
 namespace zel {
@@ -66,17 +66,13 @@ bool IsVersionAtLeast(const std::string& a, const std::string& b) {
 
 bool VersionParts(const std::string& text, int& major, int& minor, int& release) {
   major = minor = release = 0;
-  std::vector<std::string_view> parts;
-  std::string_view rest = text;
-  for (;;) {
-    const std::size_t dot = rest.find('.');
-    parts.push_back(rest.substr(0, dot));
-    if (dot == std::string_view::npos) break;
-    rest.remove_prefix(dot + 1);
-  }
-  if (text.empty() || parts.size() > 3) return false;
+  // The delimited split of the framework: blanks around the points are separators too.
+  TMojiBunkatu parts;
+  parts.Delimiter = '.';
+  parts.SplitText(text);
+  if (text.empty() || parts.Count > 3) return false;
   int* out[] = {&major, &minor, &release};
-  for (std::size_t i = 0; i < parts.size(); ++i) *out[i] = DecimalPart(parts[i]);
+  for (int i = 0; i < parts.Count; ++i) *out[i] = DecimalPart(parts.GetItem(i));
   return true;
 }
 

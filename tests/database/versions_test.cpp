@@ -10,6 +10,7 @@ TEST(Versions, VersionNumberAndCheck) {
   const Case numbers[] = {
       {"12.0.0", 120000}, {"12.3.15", 120315}, {"12", 120000}, {"12.1", 120100},
       {"12.0.0.1", 0}, {"", 0}, {"12.x.3", 120003}, {"1.2.3", 10203},
+      {" 12.0.1 ", 120001}, {"12.0.", 120000}, {"12.0.0.", 0},
   };
   for (const auto& c : numbers) EXPECT_EQ(VersionNumber(c.text), c.number) << c.text;
 
