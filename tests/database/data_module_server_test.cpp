@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
+#include "database/acc_info.h"
 #include "database/app_settings.h"
 #include "database/error_report.h"
 #include "database/schema_builder.h"
@@ -118,6 +122,92 @@ TEST_F(DataModuleServer, NetworkFailureOnConnectIsLoggedButNotShown) {
   std::string log = test::ReadFileBytes(std::filesystem::path(fx_->logDir()) / "ErrFbAccess.log");
   EXPECT_NE(log.find("[335544721]"), std::string::npos);
   EXPECT_TRUE(fx_->seam().boxes().empty());
+}
+
+// A server of one test alone, so that it can go away in the middle of a session.
+class TPrivateServer {
+ public:
+  explicit TPrivateServer(std::string dir) : dir_(std::move(dir)), port_(3500 + getpid() % 400) {}
+  ~TPrivateServer() { Stop(); }
+  bool Start() { return Run("start " + dir_ + " " + std::to_string(port_)); }
+  void Stop() { Run("stop " + dir_); }
+  std::string Address() const { return "127.0.0.1/" + std::to_string(port_); }
+
+ private:
+  bool Run(const std::string& args) {
+    const std::string cmd = "bash " ZEL_SOURCE_DIR "/scripts/fbserver " + args + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+  }
+  std::string dir_;
+  int port_;
+};
+
+class DataModuleLostServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Env("ZEL_TEST_FB_SERVER").empty()) GTEST_SKIP() << "ZEL_TEST_FB_SERVER is not set";
+    fx_ = std::make_unique<test::TDbFixture>(test::TDbFixtureOptions{.createUserDb = false});
+    std::filesystem::remove(fx_->sysDbPath());
+    std::filesystem::create_directories(fx_->userDataDir());
+    server_ = std::make_unique<TPrivateServer>((fx_->dir() / "srv").string());
+    ASSERT_TRUE(server_->Start());
+    CreateDatabaseFromSchema(server_->Address() + ":" + fx_->sysDbPath(), SchemaKind::System, false, "SYSDBA",
+                             "masterkey");
+    CreateDatabaseFromSchema(server_->Address() + ":" + fx_->userDbPath(), SchemaKind::User, false, "SYSDBA",
+                             "masterkey");
+    auto& s = AppSettings();
+    s.connectMode = 1;
+    s.hostName = server_->Address();
+    SetApplicationTerminateHook([this] { ++terminated_; });
+    ASSERT_TRUE(DM().fnAccDefConnected());
+    ASSERT_TRUE(DM().fnAccDatConnected("", "", false));
+  }
+  void TearDown() override {
+    if (!fx_) return;
+    EXPECT_TRUE(fx_->seam().unexpected().empty()) << fx_->seam().unexpected().front();
+    DM().CloseAll();
+    server_.reset();
+    fx_.reset();
+  }
+  std::string Log() const {
+    return sjis::FromSjis(test::ReadFileBytes(std::filesystem::path(fx_->logDir()) / "ErrFbAccess.log"));
+  }
+
+  std::unique_ptr<test::TDbFixture> fx_;
+  std::unique_ptr<TPrivateServer> server_;
+  int terminated_ = 0;
+};
+
+TEST_F(DataModuleLostServer, OperationAfterAServerRestartReconnectsBothDatabases) {
+  server_->Stop();
+  ASSERT_TRUE(server_->Start());
+  // The old attachments are dead: the read fails, is logged, and the module reconnects.
+  EXPECT_EQ(fnGetDataBaseVer(), "0.0.0");
+  const std::string log = Log();
+  // Reading (335544726) or writing (335544727) on the lost connection.
+  EXPECT_TRUE(std::regex_search(log, std::regex(R"(Error=TDM\.fnGetDataBaseVer \[33554472[67]\] \(-902\))"))) << log;
+  EXPECT_TRUE(fx_->seam().boxes().empty());
+  EXPECT_EQ(terminated_, 0);
+  EXPECT_FALSE(FatalDisconnection());
+  EXPECT_TRUE(DM().IBDatabaseDEF.TestConnected());
+  EXPECT_TRUE(DM().IBDatabaseDAT.TestConnected());
+  EXPECT_EQ(fnGetDataBaseVer(), "12.0.0");
+}
+
+TEST_F(DataModuleLostServer, ServerThatStaysAwayEndsTheApplication) {
+  server_->Stop();
+  const std::string lost =
+      "何らかの原因でネットワークが物理的に切断されている か Firebirdサービス(RDBMS)との通信が切断されました。"
+      "\r\r[OK]ボタンを押すとアプリケーションの終了処理に入ります。（[OK]後、何回かメッセージが表示される場合があります）"
+      "\rアプリケーションが終了しましたら再起動して下さい。\r";
+  fx_->seam().Expect(MsgKind::Error, lost);
+  fx_->seam().Expect(MsgKind::Error, lost);
+  EXPECT_EQ(fnGetDataBaseVer(), "0.0.0");
+  EXPECT_EQ(fx_->seam().pending(), 0u);
+  EXPECT_EQ(terminated_, 2);
+  EXPECT_TRUE(FatalDisconnection());
+  // The failed reconnection of the system database was logged before the flag went up.
+  EXPECT_NE(Log().find("Error=TDM.fnAccDefConnected [335544721]"), std::string::npos) << Log();
 }
 
 }  // namespace
