@@ -43,6 +43,14 @@ bool ParseCode(const std::string& text, long long& code) {
   return true;
 }
 
+// The engine may quote a value it could not convert; a password never reaches a log or a box.
+std::string WithoutSecret(std::string text, std::string_view secret) {
+  if (secret.empty()) return text;
+  for (size_t p = text.find(secret); p != std::string::npos; p = text.find(secret, p + 3))
+    text.replace(p, secret.size(), "***");
+  return text;
+}
+
 std::string Format(const char* fmt, const std::string& s) {
   std::string out;
   const char* p = std::strstr(fmt, "%s");
@@ -219,10 +227,13 @@ TLogonResult LogonAttempt(int mode, const std::string& codeText, std::string_vie
     }
     if (tx) tx->Rollback();
     const std::string text = Format("ログイン処理に失敗しました。\r%sを終了します。", s.appDisplayName);
-    if (const auto* ib = dynamic_cast<const fb::EIBError*>(&e))
-      ReportIBError(*ib, "TLogonBox.OKBtnClick", text, true);
-    else
-      ShowErrorDetail(text, e.what(), MsgKind::Error);
+    if (const auto* ib = dynamic_cast<const fb::EIBError*>(&e)) {
+      fb::EIBError clean(WithoutSecret(ib->Message(), password), ib->SQLCode(), ib->IBErrorCode());
+      clean.codes = ib->codes;
+      ReportIBError(clean, "TLogonBox.OKBtnClick", text, true);
+    } else {
+      ShowErrorDetail(text, WithoutSecret(e.what(), password), MsgKind::Error);
+    }
     result.outcome = TLogonOutcome::Failed;
     return result;
   }

@@ -5,6 +5,7 @@
 #include "database/app_settings.h"
 #include "database/data_module.h"
 #include "database/error_report.h"
+#include "database/sjis.h"
 #include "support/db_fixture.h"
 
 namespace zel {
@@ -129,6 +130,23 @@ TEST_F(LogonDb, MissingSystemDatabaseShowsTheReasons) {
   const TScriptedBox& box = fx_.seam().boxes().back();
   EXPECT_EQ(box.rec.lines[0].text, "ログイン処理に失敗しました。以下の理由が考えられます。");
   EXPECT_EQ(box.rec.lines[2].text, "２）別のプロセスがデータファイルを使用中。");
+}
+
+TEST_F(LogonDb, DatabaseErrorDuringTheProcedureClosesWithCancelAndNeverLogsThePassword) {
+  // A procedure of another layout: the engine quotes the value it could not convert.
+  fx_.ExecSys(
+      "ALTER PROCEDURE LOGONUSERTEST (PCNAME VARCHAR(64), GROUPID INTEGER, OPCODE INTEGER, APPVERSION INTEGER, "
+      "PASWORD INTEGER) RETURNS (NUM INTEGER, LOGINCODE INTEGER, JOBLEVEL INTEGER) AS BEGIN NUM = PASWORD; SUSPEND; END");
+  fx_.seam().ExpectContaining(MsgKind::Error, "ログイン処理に失敗しました。\rゼルモラ連動コンポーネントを終了します。");
+  const TLogonResult r = LogonAttempt(0, "25", "pw-9f3k");
+  EXPECT_EQ(r.outcome, TLogonOutcome::Failed);
+  EXPECT_EQ(AppSettings().operatorId, 0);
+  EXPECT_FALSE(DM().IBTransactionDEF.InTransaction());
+  const std::string log = sjis::FromSjis(test::ReadFileBytes(fx_.dir() / "log" / "ErrFbAccess.log"));
+  EXPECT_NE(log.find("Error=TLogonBox.OKBtnClick [335544569] (-303)"), std::string::npos) << log;
+  EXPECT_NE(log.find("conversion error from string \"***\""), std::string::npos) << log;
+  EXPECT_EQ(log.find("pw-9f3k"), std::string::npos) << log;
+  EXPECT_EQ(fx_.seam().boxes().back().text.find("pw-9f3k"), std::string::npos) << fx_.seam().boxes().back().text;
 }
 
 TEST_F(LogonDb, OperatorLists) {
