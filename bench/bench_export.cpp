@@ -161,6 +161,11 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--floor")
     return Floor(argv[2], argv[3], std::atoll(argv[4]));
 
+#ifndef __OPTIMIZE__
+  // Figures of an unoptimised build say little about the programs people run.
+  std::fprintf(stderr, "bench_export: this build is not optimised; configure with "
+                       "-DCMAKE_BUILD_TYPE=RelWithDebInfo (as scripts/demo does) for real figures\n");
+#endif
   bool keep = false;
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) {
