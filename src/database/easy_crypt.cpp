@@ -10,18 +10,21 @@ constexpr const char* kDefaultKey = "corvina";
 constexpr const char* kDefaultAlphabet =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
+// The suite's key is seven lower-case ASCII letters; anything else is a typing error.
 bool ValidKey(std::string_view key) {
-  if (key.empty()) return false;
-  for (unsigned char c : key)
-    if (c < 0x21 || c > 0x7E) return false;
+  if (key.size() != 7) return false;
+  for (char c : key)
+    if (c < 'a' || c > 'z') return false;
   return true;
 }
 
 bool ValidAlphabet(std::string_view alphabet) {
   if (alphabet.size() != 62) return false;
   bool seen[256] = {};
+  // 62 distinct ASCII letters and digits: an order of all of them.
   for (unsigned char c : alphabet) {
-    if (c < 0x21 || c > 0x7E || seen[c]) return false;
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!alnum || seen[c]) return false;
     seen[c] = true;
   }
   return true;

@@ -14,8 +14,8 @@ struct TEasyCryptSettings {
 
 // The settings in force: set explicitly (SetEasyCryptSettings), else the environment
 // overrides ZELMORA_EASY_KEY / ZELMORA_EASY_ALPHABET, else the built-in defaults.
-// An invalid key (empty or not ASCII) or alphabet (not 62 distinct ASCII characters)
-// falls back to the default of that part.
+// An invalid key (not seven lower-case ASCII letters) or alphabet (not the 62 ASCII letters
+// and digits, each once) falls back to the default of that part.
 const TEasyCryptSettings& EasyCryptSettings();
 // The application information reader may install the installation's own values.
 void SetEasyCryptSettings(const std::string& key, const std::string& alphabet);

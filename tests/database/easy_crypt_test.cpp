@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace zel {
 namespace {
@@ -44,10 +45,15 @@ TEST(EasyCrypt, SettingsComeFromTheInstallationWithSaneFallbacks) {
   SetEasyCryptSettings("zzzzzzz", std::string(kAlpha.rbegin(), kAlpha.rend()));
   EXPECT_EQ(EasyCryptSettings().key, "zzzzzzz");
   EXPECT_EQ(EasyDecode(EasyEncode("Pw9", 8), 8), "Pw9");
-  // A broken alphabet (duplicates) or empty key falls back to the default part.
-  SetEasyCryptSettings("", "AAB");
-  EXPECT_EQ(EasyCryptSettings().key, def.key);
-  EXPECT_EQ(EasyCryptSettings().alphabet, def.alphabet);
+  // A broken key or alphabet falls back to the default part.
+  const std::string punctuated = "!" + kAlpha.substr(1);  // 62 distinct, but not all alphanumeric
+  for (const auto& [key, alphabet] : {std::pair<std::string, std::string>{"", "AAB"},
+                                      {"Corvin1", punctuated},
+                                      {"corvinaa", kAlpha.substr(0, 61) + "0"}}) {
+    SetEasyCryptSettings(key, alphabet);
+    EXPECT_EQ(EasyCryptSettings().key, def.key) << key;
+    EXPECT_EQ(EasyCryptSettings().alphabet, def.alphabet) << alphabet;
+  }
 }
 
 }  // namespace
