@@ -1,6 +1,6 @@
 -- The data list: parent rows (DATALIST, DATALIST_EX per data place), children of merged
 -- data sets, and the caches of the shared drives. PASNAME is the data folder as stored.
--- CLOUD and READ_ONLY came with later versions (20_datalist.optional.sql).
+-- CLOUD and READ_ONLY came with later versions (21_newer_columns.optional.sql).
 
 CREATE TABLE DATALIST (
   REC         INTEGER NOT NULL,

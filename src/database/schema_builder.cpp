@@ -159,6 +159,12 @@ void CreateDatabaseFromSchema(const std::string& path, SchemaKind kind, bool old
         tr.Commit();
       } catch (const fb::EIBError& e) {
         if (tr.InTransaction()) tr.Rollback();
+        // A half-built database must not pass for a complete one later.
+        try {
+          q.SQL.clear();
+          db.DropDatabase();
+        } catch (...) {
+        }
         throw fb::EIBError(name + ": " + e.Message(), e.SQLCode(), e.IBErrorCode());
       }
     }

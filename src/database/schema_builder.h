@@ -12,8 +12,8 @@ enum class SchemaKind { System, User, FileMan };
 // Creates the database file `path` (a local path uses the embedded engine; "host:path" or
 // "host/port:path" a server) and runs the scripts of `kind`. With oldSchema the
 // "*.optional.sql" scripts are skipped: the database then has the layout of an older data
-// version (no optional columns, older version rows). Raises fb::EIBError on failure; a file
-// that already exists is not overwritten (the engine refuses it).
+// version (no optional columns, older version rows). Raises fb::EIBError on failure and then
+// leaves no half-built file; a file that already exists is not overwritten (the engine refuses it).
 void CreateDatabaseFromSchema(const std::string& path, SchemaKind kind, bool oldSchema = false,
                               const std::string& user = "SYSDBA", const std::string& password = "");
 
