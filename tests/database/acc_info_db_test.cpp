@@ -157,6 +157,49 @@ TEST_F(AccInfoDb, ReadsTheDataSet) {
   EXPECT_EQ(fnGetDataBaseVer(), "12.0.0");
 }
 
+TEST_F(AccInfoDb, SystemAccountsFollowTheDataType) {
+  MakeUserDb(false);
+  int code = 100;
+  for (const char* name : {"繰越利益剰余金", "前期繰越利益", "受取手形", "事業主貸", "給料"}) {
+    const std::string k = std::to_string(code++);
+    Exec(true, "INSERT INTO KAMOKUMST(KCODE,KNAME,USERCODE) VALUES('" + k + "','" + name + "','U" + k + "')");
+    Exec(true, "INSERT INTO ACCDEF2(KNAME,KCODE) VALUES('" + std::string(name) + "','" + k + "')");
+  }
+  struct Case { int dataType; bool medical; const char* kurikosi; const char* tegata, *jigyonusi, *kyuryo; };
+  const Case cases[] = {
+      {1, false, "100", "102", "", ""},
+      {2, false, "100", "", "103", ""},
+      {3, true, "101", "", "", "104"},  // medical: the previous-period profit takes the place
+  };
+  for (const auto& c : cases) {
+    AccInfo() = TAccInfo{};
+    Exec(true, "DELETE FROM ACCDEF1");
+    InsertAccDef1(c.dataType, 1);
+    ASSERT_TRUE(fnGetAccInfo()) << c.dataType;
+    const TAccInfo& a = AccInfo();
+    EXPECT_EQ(a.MedicalFlag, c.medical);
+    EXPECT_EQ(a.KurikosiRieki.KCODE, c.kurikosi) << c.dataType;
+    EXPECT_EQ(a.KurikosiRieki.USERCODE, std::string("U") + c.kurikosi) << c.dataType;
+    EXPECT_EQ(a.UketoriTegata.KCODE, c.tegata) << c.dataType;
+    EXPECT_EQ(a.JigyonushiKasi.KCODE, c.jigyonusi) << c.dataType;
+    EXPECT_EQ(a.Kyuryo.KCODE, c.kyuryo) << c.dataType;
+  }
+}
+
+TEST_F(AccInfoDb, DatabaseErrorIsReportedWithTheOperationTag) {
+  MakeUserDb(false);
+  InsertAccDef1();
+  Exec(true, "DROP TABLE ACCREG_BLOB_BINARY");
+  Exec(true, "DROP TABLE ACCREG");  // the settings-store step fails
+  seam_.ExpectContaining(MsgKind::Error, "基本情報の取得に失敗しました。\r");
+  EXPECT_FALSE(fnGetAccInfo());
+  EXPECT_EQ(seam_.pending(), 0u);
+  EXPECT_FALSE(DM().IBTransactionDAT.InTransaction());
+  EXPECT_EQ(AccInfo().SHOUGOU, "ゼルモラ商事");  // fields filled before the error keep their values
+  const std::string log = test::ReadFileBytes(dir_ / "ErrFbAccess.log");
+  EXPECT_NE(log.find("Error=TDM.fnGetAccInfo [335544569] (-204)"), std::string::npos) << log;
+}
+
 TEST_F(AccInfoDb, OldLayoutStillLoads) {
   MakeUserDb(true);
   InsertAccDef1(2, 2);
