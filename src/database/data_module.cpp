@@ -620,7 +620,8 @@ bool ServiceOrGbak(bool backup, const std::string& host, const std::string& from
       std::vector<std::string> params = {"user_name=" + s.dbUser, "password=" + s.dbPassword};
       const std::string svcHost;  // the engine of this computer
       if (backup) fb::BackupDatabase(svcHost, from, to, params);
-      else fb::RestoreDatabase(svcHost, from, to, params, true);
+      // Like gbak -r on a server: an existing database is never overwritten.
+      else fb::RestoreDatabase(svcHost, from, to, params, false);
       return true;
     }
     std::string log;

@@ -379,6 +379,12 @@ TEST_F(DataModule, BackupAndRestoreOnThisComputer) {
   EXPECT_EQ(q.FieldByName("TEKIYOU").AsString(), "保存");
   q.Close();
   tr.Commit();
+  db.Close();
+
+  // An existing database is not overwritten.
+  fx_.seam().ExpectContaining(MsgKind::Error, "リストア中にエラーが発生しました。\r");
+  EXPECT_FALSE(dm_.RestoreFDB("", backup, restored));
+  EXPECT_NE(LogBytes().find("Error=TDM.RestoreFDB [336330766]"), std::string::npos) << sjis::FromSjis(LogBytes());
 }
 
 TEST_F(DataModule, LogonProcedureChecksTheOperatorAndRecordsTheLogon) {
