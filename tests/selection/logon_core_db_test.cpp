@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "database/app_settings.h"
 #include "database/data_module.h"
 #include "database/error_report.h"
@@ -130,6 +132,34 @@ TEST_F(LogonDb, MissingSystemDatabaseShowsTheReasons) {
   const TScriptedBox& box = fx_.seam().boxes().back();
   EXPECT_EQ(box.rec.lines[0].text, "ログイン処理に失敗しました。以下の理由が考えられます。");
   EXPECT_EQ(box.rec.lines[2].text, "２）別のプロセスがデータファイルを使用中。");
+}
+
+TEST_F(LogonDb, ConnectionFailureBoxesByCause) {
+  // A server that does not answer (client/server) and a file that is not a database.
+  test::WriteFileBytes(AppSettings().localSettingsFile,
+                       "[LOCAL]\r\nSYSDIR=" + fx_.dir().str() + "\r\nUSER=SYSDBA\r\nPASSWORD=masterkey\r\n"
+                       "[SERVER]\r\nHOSTNAME=127.0.0.1/1\r\nSYSDIR=/srv/zolder\r\nUSER=SYSDBA\r\nPASSWORD=masterkey\r\n");
+  test::WriteFileBytes(fx_.dir() / AppSettings().dataDefFile, std::string(16384, 'x'));
+  struct Case { int mode; std::vector<std::string> lines; };
+  const Case cases[] = {
+      {1, {"ログイン処理に失敗しました。以下の理由が考えられます。",
+           "１）サーバー上でFireBirdサービスが起動しているか確認して下さい。",
+           "２）ログイン画面の[サーバー設定]ボタンを押して正しい情報が設定されているか確認して下さい。",
+           "３）Windowsファイヤーウォール(市販のセキュリティソフト含む)が有効の場合は、このアプリケーションがサーバーと通信できる状態か確認して下さい。"}},
+      {0, {"財務システムデータベースの接続処理に失敗しました。", "[例外内容]",
+           "(IBXエラーコード:335544323) （ファイル @1 は有効なデータベースではありません）"}},
+  };
+  for (const auto& c : cases) {
+    DM().CloseAll();
+    fx_.seam().ExpectBox2(c.lines[0]);
+    EXPECT_EQ(LogonAttempt(c.mode, "25", "secret").outcome, TLogonOutcome::Refused) << c.mode;
+    const TScriptedBox& box = fx_.seam().boxes().back();
+    EXPECT_EQ(box.rec.kind, 0) << c.mode;  // warning
+    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(box.rec.lines[i].text, c.lines[i]) << c.mode << " " << i;
+    EXPECT_TRUE(box.rec.lines[c.lines.size()].text.empty()) << c.mode;
+  }
+  // The connection failed before the logon: nothing is logged.
+  EXPECT_FALSE(std::filesystem::exists(fx_.dir() / "log" / "ErrFbAccess.log"));
 }
 
 TEST_F(LogonDb, DatabaseErrorDuringTheProcedureClosesWithCancelAndNeverLogsThePassword) {
