@@ -87,6 +87,8 @@ TEST_F(LogonDb, RefusalsKeepTheDialogOpen) {
   };
   const Case cases[] = {
       {"25", "wrong", kWrongCode, true, -1},
+      {"25", "secret ", kWrongCode, true, -1},  // a trailing blank is part of the password
+      {"25", "SECRET", kWrongCode, true, -1},
       {"26", "secret", kWrongCode, true, -1},
       {"abc", "secret", kWrongCode, true, 0},
   };
