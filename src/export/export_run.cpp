@@ -19,6 +19,7 @@ int RunExport(TComDataExport& exporter, const std::function<void()>& beforeBox) 
   };
   try {
     TXmlSaveDoc doc("1.0", "Shift_JIS");
+    doc.SpoolBeside(exporter.ExportFile);
     exporter.SetSystemNode(doc);
     exporter.SetBasicNode(doc);
     exporter.ExportData(doc);

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <libxml/encoding.h>
 #include <libxml/xmlwriter.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -16,21 +17,7 @@
 
 namespace zel {
 
-int XmlSpoolWrite(void* ctx, const char* buf, int len) {
-  auto* doc = static_cast<TXmlSaveDoc*>(ctx);
-  int left = len;
-  while (left > 0) {
-    ssize_t n = ::write(doc->spool_, buf, static_cast<size_t>(left));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      doc->spoolErrno_ = errno;
-      return -1;
-    }
-    buf += n;
-    left -= static_cast<int>(n);
-  }
-  return len;
-}
+int XmlSpoolWrite(void* ctx, const char* buf, int len) { return static_cast<TXmlSaveDoc*>(ctx)->WriteSpool(buf, len); }
 
 namespace {
 
@@ -65,20 +52,12 @@ TXmlSaveDoc::TXmlSaveDoc(const std::string& version, const std::string& encoding
   if ((cp932_ || (!encoding.empty() && !SameTextAscii(encoding, "UTF-8"))) && !handler)
     throw std::invalid_argument("unknown XML encoding: " + encoding);
 
-  std::string tmpl = os::JoinPath(os::TempDir(), "zelxml-XXXXXX");
-  spool_ = mkostemp(tmpl.data(), O_CLOEXEC);
-  if (spool_ < 0) throw EXmlSaveError(std::system_error(errno, std::generic_category(), tmpl).what());
-  ::unlink(tmpl.c_str());  // anonymous: nothing is left behind whatever happens
-
+  // The spool opens when libxml2 hands over its first bytes, so SpoolBeside can still place it.
   xmlOutputBufferPtr out = xmlOutputBufferCreateIO(XmlSpoolWrite, SpoolClose, this, handler);
-  if (!out) {
-    ::close(spool_);
-    throw EXmlSaveError("xmlOutputBufferCreateIO failed");
-  }
+  if (!out) throw EXmlSaveError("xmlOutputBufferCreateIO failed");
   writer_ = xmlNewTextWriter(out);
   if (!writer_) {
     xmlOutputBufferClose(out);
-    ::close(spool_);
     throw EXmlSaveError("xmlNewTextWriter failed");
   }
   // Written raw so the declaration names the encoding exactly as given.
@@ -92,6 +71,59 @@ TXmlSaveDoc::TXmlSaveDoc(const std::string& version, const std::string& encoding
 TXmlSaveDoc::~TXmlSaveDoc() {
   if (writer_) xmlFreeTextWriter(writer_);
   if (spool_ >= 0) ::close(spool_);
+}
+
+void TXmlSaveDoc::SpoolBeside(const std::string& fileName) {
+  if (spool_ >= 0 || beside_ || root_ != 0) return;
+  auto slash = fileName.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : fileName.substr(0, slash));
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK) == 0)
+    besideTarget_ = fileName;
+}
+
+bool TXmlSaveDoc::OpenSpool() {
+  if (!besideTarget_.empty()) {
+    try {
+      beside_ = std::make_unique<TAtomicFile>(besideTarget_);
+      return true;
+    } catch (const std::system_error&) {
+      besideTarget_.clear();  // the temp folder will do
+    }
+  }
+  std::string tmpl = os::JoinPath(os::TempDir(), "zelxml-XXXXXX");
+  spool_ = mkostemp(tmpl.data(), O_CLOEXEC);
+  if (spool_ < 0) {
+    spoolErrno_ = errno;
+    return false;
+  }
+  ::unlink(tmpl.c_str());  // anonymous: nothing is left behind whatever happens
+  return true;
+}
+
+int TXmlSaveDoc::WriteSpool(const char* buf, int len) {
+  if (spool_ < 0 && !beside_ && !OpenSpool()) return -1;
+  if (beside_) {
+    try {
+      beside_->Write(std::string_view(buf, static_cast<size_t>(len)));
+      return len;
+    } catch (const std::system_error& e) {
+      spoolErrno_ = e.code().value();
+      return -1;
+    }
+  }
+  int left = len;
+  while (left > 0) {
+    ssize_t n = ::write(spool_, buf, static_cast<size_t>(left));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      spoolErrno_ = errno;
+      return -1;
+    }
+    buf += n;
+    left -= static_cast<int>(n);
+  }
+  return len;
 }
 
 std::string TXmlSaveDoc::EscapeText(const std::string& text) {
@@ -110,14 +142,22 @@ std::string TXmlSaveDoc::EscapeText(const std::string& text) {
   return out;
 }
 
-std::string TXmlSaveDoc::Prepare(const std::string& text) const {
+std::string TXmlSaveDoc::Prepare(const std::string& text) {
   std::string s = EscapeText(text);
   ReplaceControls(s);
-  // What code page 932 cannot hold becomes "?", the same as in every byte width.
+  // What code page 932 cannot hold becomes "?", the same as in every byte width. Account
+  // and era names repeat on every row, so recent answers are kept (a bounded cache).
   if (cp932_) {
     bool ascii = true;
     for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (!ascii) s = sjis::FromSjis(sjis::ToSjis(s));
+    if (!ascii) {
+      auto hit = encodable_.find(s);
+      if (hit != encodable_.end()) return hit->second;
+      if (encodable_.size() >= 4096) encodable_.clear();
+      std::string made = sjis::FromSjis(sjis::ToSjis(s));
+      encodable_.emplace(std::move(s), made);
+      return made;
+    }
   }
   return s;
 }
@@ -190,6 +230,15 @@ void TXmlSaveDoc::Finish() {
 void TXmlSaveDoc::SaveToFile(const std::string& fileName) {
   Finish();
   try {
+    if (beside_ && fileName == besideTarget_) {
+      beside_->Commit();
+      beside_.reset();
+      return;
+    }
+    if (beside_) {  // saved under another name after all: read the spool back from its file
+      spool_ = ::open(beside_->TempPath().c_str(), O_RDONLY | O_CLOEXEC);
+      if (spool_ < 0) throw std::system_error(errno, std::generic_category(), "spool");
+    }
     TAtomicFile file(fileName);
     if (::lseek(spool_, 0, SEEK_SET) < 0) throw std::system_error(errno, std::generic_category(), "spool");
     char buf[1 << 16];
@@ -204,6 +253,7 @@ void TXmlSaveDoc::SaveToFile(const std::string& fileName) {
     }
     file.Commit();
   } catch (const std::system_error& e) {
+    beside_.reset();  // a failed save leaves nothing behind, not even the spool
     throw EXmlSaveError(e.what());
   }
 }

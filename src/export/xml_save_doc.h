@@ -1,15 +1,18 @@
 #pragma once
 // The intermediate-file writer. It streams: elements go out in the order they are added
-// (to an anonymous spool file in the temp folder), so a register of any size never sits in
-// memory as a tree. Names and values pass through EscapeText on the way in and the
+// (to a spool file in the temp folder, or beside the target when the caller names it in
+// advance), so a register of any size never sits in memory as a tree. Names and values pass through EscapeText on the way in and the
 // serialiser escapes them once more, so R&D is written as R&amp;amp;D. Texts are UTF-8
 // inside and Shift_JIS (code page 932) in the file. SaveToFile writes the file in one
 // step: a temporary file beside the target, flushed and renamed into place.
 #include <cstdint>
 #include <stdexcept>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "schedules/xml_doc.h"
 
 typedef struct _xmlTextWriter* xmlTextWriterPtr;
@@ -47,6 +50,12 @@ class TXmlSaveDoc : public IXmlDoc {
                    const std::string& attrName = {}, const std::string& attrValue = {}) override;
   // & < > " ' become &amp; &lt; &gt; &quot; &apos; ("&" first).
   static std::string EscapeText(const std::string& text);
+  // Names the file the document will be saved to, before anything is added: the document
+  // is then spooled beside it and saving to that name only renames the spool into place,
+  // instead of copying a large file once more. Ignored once the document has begun, or when
+  // the folder cannot take a file now (the save then reports it as usual).
+  void SpoolBeside(const std::string& fileName);
+
   // Closes the document and writes it to fileName, replacing an existing file only with a
   // complete one. Throws EXmlSaveError; then neither a new nor a partial file is left and an
   // existing file is unchanged. Adding after a save throws std::logic_error.
@@ -56,11 +65,16 @@ class TXmlSaveDoc : public IXmlDoc {
   size_t OpenIndex(XmlNode parent) const;
   void CloseAbove(size_t index);
   void Check(int rc, const char* what);
-  std::string Prepare(const std::string& text) const;  // escaped and made encodable
+  std::string Prepare(const std::string& text);  // escaped and made encodable
+  bool OpenSpool();
+  int WriteSpool(const char* buf, int len);
   void Finish();
 
   xmlTextWriterPtr writer_ = nullptr;
-  int spool_ = -1;
+  int spool_ = -1;                      // anonymous spool in the temp folder
+  std::unique_ptr<TAtomicFile> beside_;  // or the temporary file beside the named target
+  std::string besideTarget_;
+  std::unordered_map<std::string, std::string> encodable_;  // recent non-ASCII texts, made encodable
   int spoolErrno_ = 0;
   bool cp932_ = false;
   bool finished_ = false;

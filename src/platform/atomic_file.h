@@ -22,6 +22,7 @@ class TAtomicFile {
   // replaces, else the usual mode for new files (0666 less the umask).
   void Commit();
   const std::string& TargetPath() const { return target_; }
+  const std::string& TempPath() const { return temp_; }
 
  private:
   std::string target_;

@@ -140,6 +140,45 @@ TEST(XmlSaveDoc, ReplacesExistingFileWhole) {
   EXPECT_EQ(ReadFileBytes(file), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<REPORT/>\r\n");
 }
 
+// Spooled beside the named target: the save renames the spool into place; every other end
+// leaves the folder as it was.
+TEST(XmlSaveDoc, SpoolBesideTheTargetLeavesOnlyTheSavedFile) {
+  const std::string expected = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<REPORT><A>" + ToSjis("減価") + "</A></REPORT>\r\n";
+  auto entries = [](const TempDir& d) { return std::distance(std::filesystem::directory_iterator(d.path()), {}); };
+  {  // saved under the name given in advance
+    TempDir dir;
+    TXmlSaveDoc doc("1.0", "Shift_JIS");
+    doc.SpoolBeside((dir / "out.xml").string());
+    doc.AddTextNode(doc.CreateRoot("REPORT"), "A", "減価");
+    doc.SaveToFile((dir / "out.xml").string());
+    EXPECT_EQ(ReadFileBytes(dir / "out.xml"), expected);
+    EXPECT_EQ(entries(dir), 1);
+  }
+  {  // saved under another name after all
+    TempDir dir;
+    TXmlSaveDoc doc("1.0", "Shift_JIS");
+    doc.SpoolBeside((dir / "planned.xml").string());
+    doc.AddTextNode(doc.CreateRoot("REPORT"), "A", "減価");
+    doc.SaveToFile((dir / "other.xml").string());
+    EXPECT_EQ(ReadFileBytes(dir / "other.xml"), expected);
+  }
+  {  // never saved, and a folder standing where the file should go
+    TempDir dir;
+    std::filesystem::create_directory(dir / "busy.xml");
+    {
+      TXmlSaveDoc unsaved("1.0", "Shift_JIS");
+      unsaved.SpoolBeside((dir / "out.xml").string());
+      unsaved.AddTextNode(unsaved.CreateRoot("REPORT"), "A", std::string(100000, 'x'));
+    }
+    TXmlSaveDoc doc("1.0", "Shift_JIS");
+    doc.SpoolBeside((dir / "busy.xml").string());
+    doc.CreateRoot("REPORT");
+    EXPECT_THROW(doc.SaveToFile((dir / "busy.xml").string()), EXmlSaveError);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "busy.xml"));
+    EXPECT_EQ(entries(dir), 1);
+  }
+}
+
 // A full disk: a small tmpfs of our own (the tests run as root; elsewhere the case is skipped).
 TEST(XmlSaveDoc, FullDiskKeepsExistingFileAndLeavesNoDebris) {
   TempDir dir;
