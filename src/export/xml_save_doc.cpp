@@ -31,26 +31,20 @@ bool IsShiftJisName(const std::string& enc) {
   return false;
 }
 
-// Control characters other than tab, LF and CR cannot stand in XML 1.0 at all.
-void ReplaceControls(std::string& s) {
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') c = '?';
-}
-
 }  // namespace
 
 TXmlSaveDoc::TXmlSaveDoc(const std::string& version, const std::string& encoding, const std::string& standalone) {
   xmlCharEncodingHandlerPtr handler = nullptr;
   cp932_ = IsShiftJisName(encoding);
-  if (cp932_) {
-    // libxml2's own "Shift_JIS" is the strict JIS table (backslash becomes yen, ～ and ①
-    // become references); the file must be code page 932 under the Shift_JIS name.
-    handler = xmlFindCharEncodingHandler("CP932");
-  } else if (!SameTextAscii(encoding, "UTF-8") && !encoding.empty()) {
+  // Code page 932 is made by our own codec before the text reaches libxml2, and the output
+  // buffer passes the bytes through: libxml2's own "Shift_JIS" is the strict JIS table
+  // (backslash becomes yen, ～ and ① become references), and converting the whole file a
+  // second time inside libxml2 only costs. Its escaping works byte by byte, and no
+  // code page 932 trail byte is one of & < > " or a line break, so the bytes stay intact.
+  if (!cp932_ && !encoding.empty() && !SameTextAscii(encoding, "UTF-8")) {
     handler = xmlFindCharEncodingHandler(encoding.c_str());
+    if (!handler) throw std::invalid_argument("unknown XML encoding: " + encoding);
   }
-  if ((cp932_ || (!encoding.empty() && !SameTextAscii(encoding, "UTF-8"))) && !handler)
-    throw std::invalid_argument("unknown XML encoding: " + encoding);
 
   // The spool opens when libxml2 hands over its first bytes, so SpoolBeside can still place it.
   xmlOutputBufferPtr out = xmlOutputBufferCreateIO(XmlSpoolWrite, SpoolClose, this, handler);
@@ -127,8 +121,9 @@ int TXmlSaveDoc::WriteSpool(const char* buf, int len) {
 }
 
 std::string TXmlSaveDoc::EscapeText(const std::string& text) {
+  if (text.find_first_of("&<>\"'") == std::string::npos) return text;
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + 16);
   for (char c : text) {
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -144,22 +139,62 @@ std::string TXmlSaveDoc::EscapeText(const std::string& text) {
 
 std::string TXmlSaveDoc::Prepare(const std::string& text) {
   std::string s = EscapeText(text);
-  ReplaceControls(s);
-  // What code page 932 cannot hold becomes "?", the same as in every byte width. Account
-  // and era names repeat on every row, so recent answers are kept (a bounded cache).
-  if (cp932_) {
-    bool ascii = true;
-    for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (!ascii) {
-      auto hit = encodable_.find(s);
-      if (hit != encodable_.end()) return hit->second;
-      if (encodable_.size() >= 4096) encodable_.clear();
-      std::string made = sjis::FromSjis(sjis::ToSjis(s));
-      encodable_.emplace(std::move(s), made);
-      return made;
+  bool ascii = true;
+  for (char& c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    // Control characters other than tab, LF and CR cannot stand in XML 1.0 at all.
+    if (b < 0x20 && c != '\t' && c != '\n' && c != '\r') c = '?';
+    ascii = ascii && b < 0x80;
+  }
+  if (!cp932_ || ascii) return s;
+  // To code page 932; what it cannot hold becomes "?", as in every byte width. Account and
+  // era names repeat on every row, so recent answers are kept (a bounded cache).
+  auto hit = encodable_.find(s);
+  if (hit != encodable_.end()) return hit->second;
+  if (encodable_.size() >= 4096) encodable_.clear();
+  std::string bytes = sjis::ToSjis(s);
+  encodable_.emplace(std::move(s), bytes);
+  return bytes;
+}
+
+// The serialiser's escaping of text (& < > " CR) and attribute values (also LF and tab), as
+// libxml2 applies it, on bytes that are already code page 932.
+static void AppendSerialised(std::string& out, const std::string& bytes, bool attribute) {
+  for (char c : bytes) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\r': out += "&#13;"; break;
+      case '\n':
+        if (attribute) out += "&#10;";
+        else out += c;
+        break;
+      case '\t':
+        if (attribute) out += "&#9;";
+        else out += c;
+        break;
+      default: out += c;
     }
   }
-  return s;
+}
+
+void TXmlSaveDoc::WriteAttribute(const std::string& name, const std::string& value) {
+  const std::string v = Prepare(value);
+  bool ascii = true;
+  for (char c : v) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii || !cp932_) {
+    Check(xmlTextWriterWriteAttribute(writer_, X(Prepare(name)), X(v)), "attribute");
+    return;
+  }
+  // libxml2 reads non-ASCII attribute bytes as UTF-8; code page 932 bytes get the same
+  // escaping it gives attributes, written as they are.
+  std::string esc;
+  AppendSerialised(esc, v, true);
+  Check(xmlTextWriterStartAttribute(writer_, X(Prepare(name))), "attribute");
+  Check(xmlTextWriterWriteRaw(writer_, X(esc)), "attribute");
+  Check(xmlTextWriterEndAttribute(writer_), "attribute");
 }
 
 void TXmlSaveDoc::Check(int rc, const char* what) {
@@ -188,7 +223,7 @@ void TXmlSaveDoc::CloseAbove(size_t index) {
 XmlNode TXmlSaveDoc::CreateRoot(const std::string& name, const std::string& ns) {
   if (root_ != 0 || finished_) throw std::logic_error("XML document element already created");
   Check(xmlTextWriterStartElement(writer_, X(Prepare(name))), "root element");
-  if (!ns.empty()) Check(xmlTextWriterWriteAttribute(writer_, X(std::string("xmlns")), X(Prepare(ns))), "namespace");
+  if (!ns.empty()) WriteAttribute("xmlns", ns);
   root_ = nextId_++;
   open_.push_back(root_);
   return root_;
@@ -199,7 +234,7 @@ XmlNode TXmlSaveDoc::AddNode(XmlNode parent, const std::string& name, const std:
   CloseAbove(OpenIndex(parent));
   Check(xmlTextWriterStartElement(writer_, X(Prepare(name))), "element");
   if (!attrName.empty())
-    Check(xmlTextWriterWriteAttribute(writer_, X(Prepare(attrName)), X(Prepare(attrValue))), "attribute");
+    WriteAttribute(attrName, attrValue);
   XmlNode id = nextId_++;
   open_.push_back(id);
   return id;
@@ -209,9 +244,32 @@ void TXmlSaveDoc::AddTextNode(XmlNode parent, const std::string& name, const std
                               const std::string& attrName, const std::string& attrValue) {
   if (parent == 0) throw std::logic_error("AddTextNode needs a parent element");
   CloseAbove(OpenIndex(parent));
+  if (cp932_) {
+    // A leaf element goes out in one piece with the serialiser's own escaping: the same
+    // bytes as element, text and end calls, without their bookkeeping on every field.
+    const std::string tag = Prepare(name);
+    std::string raw;
+    raw.reserve(2 * tag.size() + text.size() + 8);
+    raw += '<';
+    raw += tag;
+    if (!attrName.empty()) {
+      raw += ' ';
+      raw += Prepare(attrName);
+      raw += "=\"";
+      AppendSerialised(raw, Prepare(attrValue), true);
+      raw += '"';
+    }
+    raw += '>';
+    AppendSerialised(raw, Prepare(text), false);
+    raw += "</";
+    raw += tag;
+    raw += '>';
+    Check(xmlTextWriterWriteRawLen(writer_, X(raw), static_cast<int>(raw.size())), "element");
+    return;
+  }
   Check(xmlTextWriterStartElement(writer_, X(Prepare(name))), "element");
   if (!attrName.empty())
-    Check(xmlTextWriterWriteAttribute(writer_, X(Prepare(attrName)), X(Prepare(attrValue))), "attribute");
+    WriteAttribute(attrName, attrValue);
   if (!text.empty()) Check(xmlTextWriterWriteString(writer_, X(Prepare(text))), "text");
   Check(xmlTextWriterFullEndElement(writer_), "end element");
 }

@@ -67,6 +67,7 @@ class TXmlSaveDoc : public IXmlDoc {
   void Check(int rc, const char* what);
   std::string Prepare(const std::string& text);  // escaped and made encodable
   bool OpenSpool();
+  void WriteAttribute(const std::string& name, const std::string& value);
   int WriteSpool(const char* buf, int len);
   void Finish();
 

@@ -69,6 +69,7 @@ TEST(XmlSaveDoc, WritesShiftJisWithDoubleEscaping) {
     doc.AddTextNode(sys, "FOREIGN", "café€");
     XmlNode data = doc.AddNode(root, "DATA", "line", "12");
     doc.AddTextNode(data, "V", "1", "kind", "a&b");
+    doc.AddTextNode(data, "W", "2", "note", "資産<\"～\">");
     doc.AddNode(0, "TAIL");  // document element again: after DATA
     doc.SaveToFile(file.string());
   }
@@ -79,13 +80,14 @@ TEST(XmlSaveDoc, WritesShiftJisWithDoubleEscaping) {
   EXPECT_TRUE(Contains(bytes, "<CHARS>\x81\x60\x87\x40\x81\x7C\x5C\xFB\xFC\xB1</CHARS>"));
   EXPECT_TRUE(Contains(bytes, "<EMPTY></EMPTY>"));
   EXPECT_TRUE(Contains(bytes, "<FOREIGN>caf?" "?</FOREIGN>"));  // as in every byte width
-  EXPECT_TRUE(Contains(bytes, "<DATA line=\"12\"><V kind=\"a&amp;amp;b\">1</V></DATA><TAIL/></REPORT>"));
+  EXPECT_TRUE(Contains(bytes, "<DATA line=\"12\"><V kind=\"a&amp;amp;b\">1</V><W note=\"" + ToSjis("資産") +
+                                  "&amp;lt;&amp;quot;" + ToSjis("～") + "&amp;quot;&amp;gt;\">2</W></DATA><TAIL/></REPORT>"));
   EXPECT_FALSE(Contains(bytes, "&#"));  // no character references: everything is code page 932
   EXPECT_FALSE(Contains(bytes, "\n<SYSTEM")) << "no indentation";
 
   EXPECT_EQ(ParseBack(file),
             "REPORT{SYSTEM{NAME=R&amp;D &lt;研究&gt; &quot;開発&quot; &apos;x&apos;;CHARS=～①－\\髙ｱ;EMPTY=;"
-            "FOREIGN=caf??;};DATA[line=12]{V[kind=a&amp;b]=1;};TAIL=;}");
+            "FOREIGN=caf??;};DATA[line=12]{V[kind=a&amp;b]=1;W[note=資産&lt;&quot;～&quot;&gt;]=2;};TAIL=;}");
 }
 
 TEST(XmlSaveDoc, EscapeText) {
