@@ -471,7 +471,7 @@ constexpr std::array kRows = std::to_array<IBErrorTextRow>({
     {335544565, kAnySqlCode, "（文字セット間で文字を変換できません）"},
     // WAL defined; Cache Manager must be started first
     {335544566, kAnySqlCode, "（WAL が定義されています。先にキャッシュマネージャを起動してください）"},
-    // Overflow log specification required for round-robin log
+    // Overflow log specif. required for round-robin log
     {335544567, kAnySqlCode, "（ラウンドロビンログにはオーバーフローログの指定が必要です）"},
     // Implementation of text subtype @1 not located.
     {335544568, kAnySqlCode, "（テキストサブタイプ @1 の実装が見つかりません）"},
@@ -665,7 +665,7 @@ constexpr std::array kRows = std::to_array<IBErrorTextRow>({
     {335544662, kAnySqlCode, "（BLOB SUB_TYPE @1 は定義されていません）"},
     // Too many concurrent executions of the same request
     {335544663, kAnySqlCode, "（同じリクエストの同時実行が多すぎます）"},
-    // duplicate specification of @1 - not supported
+    // duplicate specif. of @1 - not supported
     {335544664, kAnySqlCode, "（@1 の重複指定はサポートされていません）"},
     // violation of PRIMARY or UNIQUE KEY constraint "@1" on table "@2"
     {335544665, kAnySqlCode, "（同じコードが登録されています。「PRIMARY KEY またはUNIQUE KEY 制約に違反」）"},
@@ -727,7 +727,7 @@ constexpr std::array kRows = std::to_array<IBErrorTextRow>({
     {335544693, kAnySqlCode, "（ログのサイズが小さすぎます）"},
     // Log partition size too small
     {335544694, kAnySqlCode, "（ログのパーティションサイズが小さすぎます）"},
-    // Partitions not supported in series of log file specification
+    // Partitions not supported in series of log file specif.
     {335544695, kAnySqlCode, "（連続したログファイルの指定ではパーティションはサポートされていません）"},
     // Total length of a partitioned log must be specified
     {335544696, kAnySqlCode, "（パーティション分割したログの全長を指定してください）"},
