@@ -337,30 +337,106 @@ void SetTextOrNull(fb::TParam& p, const std::optional<std::string>& text) {
   else p.Clear();
 }
 
+// Runs a "SELECT COUNT(…) AS RECCNT" statement for one key: whether the row is there.
+template <class BindKey>
+bool RowExists(fb::TIBQuery& q, std::vector<std::string> countSql, const BindKey& bindKey) {
+  q.SQL = std::move(countSql);
+  bindKey(q);
+  q.Open();
+  const bool exists = !q.Eof() && q.FieldByName("RECCNT").AsInteger() > 0;
+  q.Close();
+  return exists;
+}
+
+// The statements of a typed key-value store. ACCREG and SYSREG work alike and differ only
+// in their key columns (bound by the caller) and in these texts.
+struct TRegStatements {
+  std::vector<std::string> select;         // the text column of one key
+  std::vector<std::string> insertDefault;  // a missing key, created on read
+  std::vector<std::string> count;          // RECCNT of one key
+  std::vector<std::string> update;         // the text of an existing key
+  std::vector<std::string> insert;         // a new key, created on write
+  const char* typeName;                    // type column and parameter
+  const char* textName;                    // text column and parameter
+};
+
+const TRegStatements kAccRegStatements{
+    {"SELECT ATYPE,ATEXT FROM ACCREG WHERE AGROUP=:AGROUP AND ACODE=:ACODE "},
+    {"INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT) VALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)"},
+    {"SELECT COUNT(AGROUP) AS RECCNT FROM ACCREG", "WHERE (AGROUP=:AGROUP) AND (ACODE=:ACODE)"},
+    {"UPDATE ACCREG SET ATEXT=:ATEXT", "WHERE AGROUP=:AGROUP AND ACODE=:ACODE"},
+    {"INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT)", "VALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)"},
+    "ATYPE",
+    "ATEXT"};
+
+const TRegStatements kSysRegStatements{
+    {"SELECT STEXT FROM SYSREG WHERE OPCODE=:OPCODE AND SCODE=:SCODE "},
+    {"INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) VALUES(:OPCODE,:SCODE,:STYPE,:STEXT )"},
+    {"SELECT COUNT(OPCODE) AS RECCNT FROM SYSREG WHERE OPCODE=:OPCODE AND SCODE=:SCODE"},
+    {"UPDATE SYSREG SET STEXT=:STEXT WHERE OPCODE=:OPCODE AND SCODE=:SCODE "},
+    {"INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) VALUES(:OPCODE,:SCODE,:STYPE,:STEXT )"},
+    "STYPE",
+    "STEXT"};
+
+// The stored text of a key; a missing key is created with the default text and gives it.
+template <class BindKey>
+std::string ReadOrCreateRegText(fb::TIBQuery& q, const TRegStatements& st, const BindKey& bindKey,
+                                const std::string& typeName, const std::string& defaultText) {
+  q.SQL = st.select;
+  bindKey(q);
+  q.Open();
+  if (!q.Eof()) {
+    std::string text = q.FieldByName(st.textName).AsString();
+    q.Close();
+    return text;
+  }
+  q.Close();
+  q.SQL = st.insertDefault;
+  bindKey(q);
+  q.ParamByName(st.typeName).SetString(typeName);
+  q.ParamByName(st.textName).SetString(defaultText);
+  q.ExecSQL();
+  return defaultText;
+}
+
+// Stores the value's text under a key: the existing row's text, or a new row typed typeName.
+template <class BindKey>
+void WriteRegText(fb::TIBQuery& q, const TRegStatements& st, const BindKey& bindKey,
+                  const std::string& typeName, const TRegValue& value) {
+  if (RowExists(q, st.count, bindKey)) {
+    q.SQL = st.update;
+  } else {
+    q.SQL = st.insert;
+    q.ParamByName(st.typeName).SetString(typeName);
+  }
+  bindKey(q);
+  SetTextOrNull(q.ParamByName(st.textName), RegValueToText(value, typeName));
+  q.ExecSQL();
+}
+
+// Key binders of the two stores.
+auto AccRegKey(const std::string& group, const std::string& code) {
+  return [&group, &code](fb::TIBQuery& q) {
+    q.ParamByName("AGROUP").SetString(group);
+    q.ParamByName("ACODE").SetString(code);
+  };
+}
+
+auto SysRegKey(int64_t opcode, const std::string& code) {
+  return [opcode, &code](fb::TIBQuery& q) {
+    q.ParamByName("OPCODE").SetInteger(opcode);
+    q.ParamByName("SCODE").SetString(code);
+  };
+}
+
 }  // namespace
 
 TRegValue GetAccReg(const std::string& group, const std::string& code, const std::string& typeName,
                     const std::string& defaultText) {
   auto q = RequireQuery("ACCDAT");
   TTransactionScope tx(*q->Transaction);
-  q->SQL = {"SELECT ATYPE,ATEXT FROM ACCREG WHERE AGROUP=:AGROUP AND ACODE=:ACODE "};
-  q->ParamByName("AGROUP").SetString(group);
-  q->ParamByName("ACODE").SetString(code);
-  q->Open();
-  std::string text;
-  if (!q->Eof()) {
-    text = q->FieldByName("ATEXT").AsString();
-    q->Close();
-  } else {
-    q->Close();
-    text = defaultText;
-    q->SQL = {"INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT) VALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)"};
-    q->ParamByName("AGROUP").SetString(group);
-    q->ParamByName("ACODE").SetString(code);
-    q->ParamByName("ATYPE").SetString(typeName);
-    q->ParamByName("ATEXT").SetString(defaultText);
-    q->ExecSQL();
-  }
+  const std::string text =
+      ReadOrCreateRegText(*q, kAccRegStatements, AccRegKey(group, code), typeName, defaultText);
   tx.Commit();
   return RegTextToValue(text, typeName, false);
 }
@@ -369,22 +445,7 @@ void PutAccReg(const std::string& group, const std::string& code, const std::str
                const TRegValue& value) {
   auto q = RequireQuery("ACCDAT");
   TTransactionScope tx(*q->Transaction);
-  q->SQL = {"SELECT COUNT(AGROUP) AS RECCNT FROM ACCREG", "WHERE (AGROUP=:AGROUP) AND (ACODE=:ACODE)"};
-  q->ParamByName("AGROUP").SetString(group);
-  q->ParamByName("ACODE").SetString(code);
-  q->Open();
-  const bool exists = !q->Eof() && q->FieldByName("RECCNT").AsInteger() > 0;
-  q->Close();
-  if (exists) {
-    q->SQL = {"UPDATE ACCREG SET ATEXT=:ATEXT", "WHERE AGROUP=:AGROUP AND ACODE=:ACODE"};
-  } else {
-    q->SQL = {"INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT)", "VALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)"};
-    q->ParamByName("ATYPE").SetString(typeName);
-  }
-  q->ParamByName("AGROUP").SetString(group);
-  q->ParamByName("ACODE").SetString(code);
-  SetTextOrNull(q->ParamByName("ATEXT"), RegValueToText(value, typeName));
-  q->ExecSQL();
+  WriteRegText(*q, kAccRegStatements, AccRegKey(group, code), typeName, value);
   tx.Commit();
 }
 
@@ -392,8 +453,7 @@ void DeleteAccReg(const std::string& group, const std::string& code) {
   auto q = RequireQuery("ACCDAT");
   TTransactionScope tx(*q->Transaction);
   q->SQL = {"DELETE FROM ACCREG", "WHERE (AGROUP=:AGROUP) AND (ACODE=:ACODE)"};
-  q->ParamByName("AGROUP").SetString(group);
-  q->ParamByName("ACODE").SetString(code);
+  AccRegKey(group, code)(*q);
   q->ExecSQL();
   tx.Commit();
 }
@@ -436,18 +496,16 @@ void PutAccRegBlob(const std::string& group, const std::string& key, const std::
 
   auto q = RequireQuery("ACCDAT");
   TTransactionScope tx(*q->Transaction);
-  q->SQL = {"SELECT COUNT(FGROUP) AS RECCNT FROM ACCREG_BLOB_BINARY", "WHERE (FGROUP=:FGROUP) AND (FKEY=:FKEY)"};
-  q->ParamByName("FGROUP").SetString(group);
-  q->ParamByName("FKEY").SetString(key);
-  q->Open();
-  const bool exists = !q->Eof() && q->FieldByName("RECCNT").AsInteger() > 0;
-  q->Close();
-  if (exists)
+  const auto blobKey = [&](fb::TIBQuery& kq) {
+    kq.ParamByName("FGROUP").SetString(group);
+    kq.ParamByName("FKEY").SetString(key);
+  };
+  if (RowExists(*q, {"SELECT COUNT(FGROUP) AS RECCNT FROM ACCREG_BLOB_BINARY", "WHERE (FGROUP=:FGROUP) AND (FKEY=:FKEY)"},
+                blobKey))
     q->SQL = {"UPDATE ACCREG_BLOB_BINARY SET FTYPE=:FTYPE,FVALUE=:FVALUE", "WHERE FGROUP=:FGROUP AND FKEY=:FKEY"};
   else
     q->SQL = {"INSERT INTO ACCREG_BLOB_BINARY(FGROUP,FKEY,FTYPE,FVALUE)", "VALUES(:FGROUP,:FKEY,:FTYPE,:FVALUE)"};
-  q->ParamByName("FGROUP").SetString(group);
-  q->ParamByName("FKEY").SetString(key);
+  blobKey(*q);
   q->ParamByName("FTYPE").SetString(typeName);
   if (bytes) q->ParamByName("FVALUE").SetBlob(*bytes);
   else q->ParamByName("FVALUE").Clear();
@@ -465,24 +523,8 @@ TRegValue funcGetSysReg(const std::string& code, const std::string& typeName, in
   std::optional<TTransactionScope> tx;
   try {
     tx.emplace(*q->Transaction);
-    q->SQL = {"SELECT STEXT FROM SYSREG WHERE OPCODE=:OPCODE AND SCODE=:SCODE "};
-    q->ParamByName("OPCODE").SetInteger(opcode);
-    q->ParamByName("SCODE").SetString(code);
-    q->Open();
-    std::string text;
-    if (!q->Eof()) {
-      text = q->FieldByName("STEXT").AsString();
-      q->Close();
-    } else {
-      q->Close();
-      text = defaultText;
-      q->SQL = {"INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) VALUES(:OPCODE,:SCODE,:STYPE,:STEXT )"};
-      q->ParamByName("OPCODE").SetInteger(opcode);
-      q->ParamByName("SCODE").SetString(code);
-      q->ParamByName("STYPE").SetString(typeName);
-      q->ParamByName("STEXT").SetString(defaultText);
-      q->ExecSQL();
-    }
+    const std::string text =
+        ReadOrCreateRegText(*q, kSysRegStatements, SysRegKey(opcode, code), typeName, defaultText);
     tx->Commit();
     return RegTextToValue(text, typeName, true);
   } catch (const std::exception& e) {
@@ -499,22 +541,7 @@ bool funcPutSysReg(const std::string& code, const std::string& typeName, int64_t
   std::optional<TTransactionScope> tx;
   try {
     tx.emplace(*q->Transaction);
-    q->SQL = {"SELECT COUNT(OPCODE) AS RECCNT FROM SYSREG WHERE OPCODE=:OPCODE AND SCODE=:SCODE"};
-    q->ParamByName("OPCODE").SetInteger(opcode);
-    q->ParamByName("SCODE").SetString(code);
-    q->Open();
-    const bool exists = !q->Eof() && q->FieldByName("RECCNT").AsInteger() > 0;
-    q->Close();
-    if (exists) {
-      q->SQL = {"UPDATE SYSREG SET STEXT=:STEXT WHERE OPCODE=:OPCODE AND SCODE=:SCODE "};
-    } else {
-      q->SQL = {"INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) VALUES(:OPCODE,:SCODE,:STYPE,:STEXT )"};
-      q->ParamByName("STYPE").SetString(typeName);
-    }
-    q->ParamByName("OPCODE").SetInteger(opcode);
-    q->ParamByName("SCODE").SetString(code);
-    SetTextOrNull(q->ParamByName("STEXT"), RegValueToText(value, typeName));
-    q->ExecSQL();
+    WriteRegText(*q, kSysRegStatements, SysRegKey(opcode, code), typeName, value);
     tx->Commit();
     return true;
   } catch (const std::exception& e) {
@@ -571,12 +598,8 @@ bool SetSysIni(const TSystemIniRec& row) {
   std::optional<TTransactionScope> tx;
   try {
     tx.emplace(*q->Transaction);
-    q->SQL = {"SELECT COUNT(REC) AS RECCNT FROM SYSTEMINI", "WHERE REC=:REC"};
-    q->ParamByName("REC").SetInteger(row.REC);
-    q->Open();
-    const bool exists = !q->Eof() && q->FieldByName("RECCNT").AsInteger() > 0;
-    q->Close();
-    if (exists)
+    const auto recKey = [&](fb::TIBQuery& kq) { kq.ParamByName("REC").SetInteger(row.REC); };
+    if (RowExists(*q, {"SELECT COUNT(REC) AS RECCNT FROM SYSTEMINI", "WHERE REC=:REC"}, recKey))
       q->SQL = {"UPDATE SYSTEMINI SET RESERVE1=:RESERVE1,RESERVE2=:RESERVE2,RESERVE3=:RESERVE3,RESERVE4=:RESERVE4,RESERVE5=:RESERVE5,SSTR=:SSTR",
                 "WHERE REC=:REC"};
     else
