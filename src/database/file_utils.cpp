@@ -94,27 +94,33 @@ bool RenameFolder(const std::string& from, const std::string& to) {
   return !ec;
 }
 
-bool CopyFolder(const std::string& from, const std::string& to) {
+namespace {
+
+// The checks before copying or moving a folder: both named, neither a root or system
+// folder (refused with a message), and the source an existing folder.
+bool MayCopyOrMoveFolder(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return false;
   if (IsRootOrSystemDir(from) || IsRootOrSystemDir(to)) {
     Refuse(Format2(kNoCopyMove, from, to));
     return false;
   }
   std::error_code ec;
-  if (!fs::is_directory(fs::path(from), ec)) return false;
+  return fs::is_directory(fs::path(from), ec);
+}
+
+}  // namespace
+
+bool CopyFolder(const std::string& from, const std::string& to) {
+  if (!MayCopyOrMoveFolder(from, to)) return false;
+  std::error_code ec;
   fs::copy(fs::path(from), fs::path(to),
            fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks, ec);
   return !ec;
 }
 
 bool MoveFolder(const std::string& from, const std::string& to) {
-  if (from.empty() || to.empty()) return false;
-  if (IsRootOrSystemDir(from) || IsRootOrSystemDir(to)) {
-    Refuse(Format2(kNoCopyMove, from, to));
-    return false;
-  }
+  if (!MayCopyOrMoveFolder(from, to)) return false;
   std::error_code ec;
-  if (!fs::is_directory(fs::path(from), ec)) return false;
   fs::rename(fs::path(from), fs::path(to), ec);
   if (!ec) return true;
   // Another file system: copy, then remove the source only once the copy is complete.
