@@ -98,6 +98,17 @@ bool ParseDate(const std::string& text, TDate& out) {
   return true;
 }
 
+// Ends a cursor or a statement with its own call (close, free); when that call fails the
+// interface is released all the same, and the handle is cleared.
+template <class Handle, class End>
+void EndOrRelease(Handle*& handle, End end) {
+  CheckStatusWrapper st(Master()->getStatus());
+  end(handle, &st);
+  if (st.getState() & IStatus::STATE_ERRORS) handle->release();
+  st.dispose();
+  handle = nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -190,13 +201,7 @@ void QueryImpl::UseTransaction(TransactionImpl* t) {
 }
 
 void QueryImpl::CloseCursor() {
-  if (rs) {
-    CheckStatusWrapper st(Master()->getStatus());
-    rs->close(&st);
-    if (st.getState() & IStatus::STATE_ERRORS) rs->release();
-    st.dispose();
-    rs = nullptr;
-  }
+  if (rs) EndOrRelease(rs, [](IResultSet* r, CheckStatusWrapper* st) { r->close(st); });
   if (tra) tra->cursors.erase(this);
   eof = true;
   active = false;
@@ -207,13 +212,7 @@ void QueryImpl::Unprepare() {
   hasRow = false;
   if (inMeta) inMeta->release(), inMeta = nullptr;
   if (outMeta) outMeta->release(), outMeta = nullptr;
-  if (stmt) {
-    CheckStatusWrapper st(Master()->getStatus());
-    stmt->free(&st);
-    if (st.getState() & IStatus::STATE_ERRORS) stmt->release();
-    st.dispose();
-    stmt = nullptr;
-  }
+  if (stmt) EndOrRelease(stmt, [](IStatement* s, CheckStatusWrapper* st) { s->free(st); });
   if (db) db->queries.erase(this);
   db = nullptr;
   cols.clear();
