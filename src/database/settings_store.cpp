@@ -429,6 +429,26 @@ auto SysRegKey(int64_t opcode, const std::string& code) {
   };
 }
 
+// The frame of a system-database operation: a query on ACCDEF in the operation's
+// transaction, committed after body; a failure is rolled back and reported under tag.
+// False without a query or on failure, otherwise what body returns.
+template <class Body>
+bool RunSysDbOperation(const char* tag, const char* message, Body&& body) {
+  auto q = CreateQuery("ACCDEF");
+  if (!q) return false;
+  std::optional<TTransactionScope> tx;
+  try {
+    tx.emplace(*q->Transaction);
+    const bool ok = body(*q);
+    tx->Commit();
+    return ok;
+  } catch (const std::exception& e) {
+    if (tx) tx->Rollback();
+    ReportOperationError(e, tag, message);
+  }
+  return false;
+}
+
 }  // namespace
 
 TRegValue GetAccReg(const std::string& group, const std::string& code, const std::string& typeName,
@@ -518,37 +538,20 @@ int64_t GroupScopeOpcode() { return static_cast<int64_t>(AppSettings().groupId) 
 
 TRegValue funcGetSysReg(const std::string& code, const std::string& typeName, int64_t opcode,
                         const std::string& defaultText) {
-  auto q = CreateQuery("ACCDEF");
-  if (!q) return {};
-  std::optional<TTransactionScope> tx;
-  try {
-    tx.emplace(*q->Transaction);
-    const std::string text =
-        ReadOrCreateRegText(*q, kSysRegStatements, SysRegKey(opcode, code), typeName, defaultText);
-    tx->Commit();
-    return RegTextToValue(text, typeName, true);
-  } catch (const std::exception& e) {
-    if (tx) tx->Rollback();
-    ReportOperationError(e, "TDM.funcGetSysReg", "システム共通変数の取得に失敗しました。");
-  }
-  return {};
+  std::string text;
+  const bool ok = RunSysDbOperation("TDM.funcGetSysReg", "システム共通変数の取得に失敗しました。", [&](fb::TIBQuery& q) {
+    text = ReadOrCreateRegText(q, kSysRegStatements, SysRegKey(opcode, code), typeName, defaultText);
+    return true;
+  });
+  return ok ? RegTextToValue(text, typeName, true) : TRegValue();
 }
 
 bool funcPutSysReg(const std::string& code, const std::string& typeName, int64_t opcode,
                    const TRegValue& value) {
-  auto q = CreateQuery("ACCDEF");
-  if (!q) return false;
-  std::optional<TTransactionScope> tx;
-  try {
-    tx.emplace(*q->Transaction);
-    WriteRegText(*q, kSysRegStatements, SysRegKey(opcode, code), typeName, value);
-    tx->Commit();
+  return RunSysDbOperation("TDM.funcPutSysReg", "システム共通変数の保存に失敗しました。", [&](fb::TIBQuery& q) {
+    WriteRegText(q, kSysRegStatements, SysRegKey(opcode, code), typeName, value);
     return true;
-  } catch (const std::exception& e) {
-    if (tx) tx->Rollback();
-    ReportOperationError(e, "TDM.funcPutSysReg", "システム共通変数の保存に失敗しました。");
-  }
-  return false;
+  });
 }
 
 TRegValue funcGetOpeReg(const std::string& code, const std::string& typeName, const std::string& defaultText) {
@@ -561,65 +564,47 @@ bool funcPutOpeReg(const std::string& code, const std::string& typeName, const T
 
 // ---------------------------------------------------------------------------
 bool GetSysIni(int rec, TSystemIniRec& row) {
-  auto q = CreateQuery("ACCDEF");
-  if (!q) return false;
-  std::optional<TTransactionScope> tx;
-  try {
-    tx.emplace(*q->Transaction);
-    q->SQL = {"SELECT RESERVE1,RESERVE2,RESERVE3,RESERVE4,RESERVE5,SSTR FROM SYSTEMINI", "WHERE REC=:REC"};
-    q->ParamByName("REC").SetInteger(rec);
-    q->Open();
+  TSystemIniRec r;
+  const bool ok = RunSysDbOperation("TDM.GetSysIni", "システム情報の取得に失敗しました。\rアプリケーションを終了します。", [&](fb::TIBQuery& q) {
+    q.SQL = {"SELECT RESERVE1,RESERVE2,RESERVE3,RESERVE4,RESERVE5,SSTR FROM SYSTEMINI", "WHERE REC=:REC"};
+    q.ParamByName("REC").SetInteger(rec);
+    q.Open();
     int rows = 0;
-    TSystemIniRec r;
-    for (; !q->Eof(); q->Next(), ++rows) {
+    for (; !q.Eof(); q.Next(), ++rows) {
       r.REC = rec;
-      r.RESERVE1 = static_cast<int>(q->FieldByName("RESERVE1").AsInteger());
-      r.RESERVE2 = static_cast<int>(q->FieldByName("RESERVE2").AsInteger());
-      r.RESERVE3 = static_cast<int>(q->FieldByName("RESERVE3").AsInteger());
-      r.RESERVE4 = static_cast<int>(q->FieldByName("RESERVE4").AsInteger());
-      r.RESERVE5 = static_cast<int>(q->FieldByName("RESERVE5").AsInteger());
-      r.SSTR = q->FieldByName("SSTR").AsString();
+      r.RESERVE1 = static_cast<int>(q.FieldByName("RESERVE1").AsInteger());
+      r.RESERVE2 = static_cast<int>(q.FieldByName("RESERVE2").AsInteger());
+      r.RESERVE3 = static_cast<int>(q.FieldByName("RESERVE3").AsInteger());
+      r.RESERVE4 = static_cast<int>(q.FieldByName("RESERVE4").AsInteger());
+      r.RESERVE5 = static_cast<int>(q.FieldByName("RESERVE5").AsInteger());
+      r.SSTR = q.FieldByName("SSTR").AsString();
     }
-    q->Close();
-    tx->Commit();
-    if (rows != 1) return false;
-    row = r;
-    return true;
-  } catch (const std::exception& e) {
-    if (tx) tx->Rollback();
-    ReportOperationError(e, "TDM.GetSysIni", "システム情報の取得に失敗しました。\rアプリケーションを終了します。");
-  }
-  return false;
+    q.Close();
+    return rows == 1;
+  });
+  if (ok) row = r;
+  return ok;
 }
 
 bool SetSysIni(const TSystemIniRec& row) {
-  auto q = CreateQuery("ACCDEF");
-  if (!q) return false;
-  std::optional<TTransactionScope> tx;
-  try {
-    tx.emplace(*q->Transaction);
+  return RunSysDbOperation("TDM.SetSysIni", "システム情報の保存に失敗しました。", [&](fb::TIBQuery& q) {
     const auto recKey = [&](fb::TIBQuery& kq) { kq.ParamByName("REC").SetInteger(row.REC); };
-    if (RowExists(*q, {"SELECT COUNT(REC) AS RECCNT FROM SYSTEMINI", "WHERE REC=:REC"}, recKey))
-      q->SQL = {"UPDATE SYSTEMINI SET RESERVE1=:RESERVE1,RESERVE2=:RESERVE2,RESERVE3=:RESERVE3,RESERVE4=:RESERVE4,RESERVE5=:RESERVE5,SSTR=:SSTR",
-                "WHERE REC=:REC"};
+    if (RowExists(q, {"SELECT COUNT(REC) AS RECCNT FROM SYSTEMINI", "WHERE REC=:REC"}, recKey))
+      q.SQL = {"UPDATE SYSTEMINI SET RESERVE1=:RESERVE1,RESERVE2=:RESERVE2,RESERVE3=:RESERVE3,RESERVE4=:RESERVE4,RESERVE5=:RESERVE5,SSTR=:SSTR",
+               "WHERE REC=:REC"};
     else
-      q->SQL = {"INSERT INTO SYSTEMINI(REC,RESERVE1,RESERVE2,RESERVE3,RESERVE4,RESERVE5,SSTR)",
-                "VALUES(:REC,:RESERVE1,:RESERVE2,:RESERVE3,:RESERVE4,:RESERVE5,:SSTR)"};
-    q->ParamByName("REC").SetInteger(row.REC);
-    q->ParamByName("RESERVE1").SetInteger(row.RESERVE1);
-    q->ParamByName("RESERVE2").SetInteger(row.RESERVE2);
-    q->ParamByName("RESERVE3").SetInteger(row.RESERVE3);
-    q->ParamByName("RESERVE4").SetInteger(row.RESERVE4);
-    q->ParamByName("RESERVE5").SetInteger(row.RESERVE5);
-    q->ParamByName("SSTR").SetString(row.SSTR);
-    q->ExecSQL();
-    tx->Commit();
+      q.SQL = {"INSERT INTO SYSTEMINI(REC,RESERVE1,RESERVE2,RESERVE3,RESERVE4,RESERVE5,SSTR)",
+               "VALUES(:REC,:RESERVE1,:RESERVE2,:RESERVE3,:RESERVE4,:RESERVE5,:SSTR)"};
+    q.ParamByName("REC").SetInteger(row.REC);
+    q.ParamByName("RESERVE1").SetInteger(row.RESERVE1);
+    q.ParamByName("RESERVE2").SetInteger(row.RESERVE2);
+    q.ParamByName("RESERVE3").SetInteger(row.RESERVE3);
+    q.ParamByName("RESERVE4").SetInteger(row.RESERVE4);
+    q.ParamByName("RESERVE5").SetInteger(row.RESERVE5);
+    q.ParamByName("SSTR").SetString(row.SSTR);
+    q.ExecSQL();
     return true;
-  } catch (const std::exception& e) {
-    if (tx) tx->Rollback();
-    ReportOperationError(e, "TDM.SetSysIni", "システム情報の保存に失敗しました。");
-  }
-  return false;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -683,56 +668,52 @@ std::string SstrLine(const std::string& sstr, const std::string& name) {
 
 bool fnGetSysDef() {
   auto& s = AppSettings();
-  auto q = CreateQuery("ACCDEF");
-  if (!q) return false;
-  std::optional<TTransactionScope> tx;
-  try {
-    tx.emplace(*q->Transaction);
+  return RunSysDbOperation("TDM.fnGetSysDef", "システム情報の取得に失敗しました。\rアプリケーションを終了します。", [&](fb::TIBQuery& q) {
     auto openRow = [&] {
-      q->Close();
-      q->SQL = {"SELECT * FROM SYSDEF WHERE OPCODE=:OPCODE"};
-      q->ParamByName("OPCODE").SetInteger(s.operatorId);
-      q->Open();
+      q.Close();
+      q.SQL = {"SELECT * FROM SYSDEF WHERE OPCODE=:OPCODE"};
+      q.ParamByName("OPCODE").SetInteger(s.operatorId);
+      q.Open();
     };
     openRow();
-    if (q->Eof()) {
-      q->Close();
+    if (q.Eof()) {
+      q.Close();
       const TDefaultColours c = DefaultColours(s.editionFlag);
-      q->SQL = {"INSERT INTO SYSDEF(OPCODE,SankakuPlus,ColHeaderColor,ColHeaderGradColor1,ColHeaderGradColor2,",
-                "ClientColor,ClientColor1,ClientColor2,TotalColor,ActiveColor,NetColor1,NetColor2,PLineColor1,PLineColor2,DICSWITCH,DicTekAuto,DicTorAuto)",
-                "VALUES(:OPCODE,1,:ColHeaderColor,:ColHeaderGradColor1,:ColHeaderGradColor2,",
-                ":ClientColor,:ClientColor1,:ClientColor2,:TotalColor,:ActiveColor,:NetColor1,:NetColor2,:PLineColor1,:PLineColor2,:DICSWITCH,:DicTekAuto,:DicTorAuto)"};
-      q->ParamByName("OPCODE").SetInteger(s.operatorId);
-      q->ParamByName("ColHeaderColor").SetInteger(c.ColHeaderColor);
-      q->ParamByName("ColHeaderGradColor1").SetInteger(c.ColHeaderGradColor1);
-      q->ParamByName("ColHeaderGradColor2").SetInteger(c.ColHeaderGradColor2);
-      q->ParamByName("ClientColor").SetInteger(c.ClientColor);
-      q->ParamByName("ClientColor1").SetInteger(c.ClientColor1);
-      q->ParamByName("ClientColor2").SetInteger(c.ClientColor2);
-      q->ParamByName("TotalColor").SetInteger(c.TotalColor);
-      q->ParamByName("ActiveColor").SetInteger(c.ActiveColor);
-      q->ParamByName("NetColor1").SetInteger(14155735);
-      q->ParamByName("NetColor2").SetInteger(14155735);
-      q->ParamByName("PLineColor1").SetInteger(30976);
-      q->ParamByName("PLineColor2").SetInteger(30976);
-      q->ParamByName("DICSWITCH").SetInteger(s.editionFlag ? 2 : 0);
-      q->ParamByName("DicTekAuto").SetInteger(s.editionFlag ? 2 : 1);
-      q->ParamByName("DicTorAuto").SetInteger(s.editionFlag ? 0 : 1);
-      q->ExecSQL();
+      q.SQL = {"INSERT INTO SYSDEF(OPCODE,SankakuPlus,ColHeaderColor,ColHeaderGradColor1,ColHeaderGradColor2,",
+               "ClientColor,ClientColor1,ClientColor2,TotalColor,ActiveColor,NetColor1,NetColor2,PLineColor1,PLineColor2,DICSWITCH,DicTekAuto,DicTorAuto)",
+               "VALUES(:OPCODE,1,:ColHeaderColor,:ColHeaderGradColor1,:ColHeaderGradColor2,",
+               ":ClientColor,:ClientColor1,:ClientColor2,:TotalColor,:ActiveColor,:NetColor1,:NetColor2,:PLineColor1,:PLineColor2,:DICSWITCH,:DicTekAuto,:DicTorAuto)"};
+      q.ParamByName("OPCODE").SetInteger(s.operatorId);
+      q.ParamByName("ColHeaderColor").SetInteger(c.ColHeaderColor);
+      q.ParamByName("ColHeaderGradColor1").SetInteger(c.ColHeaderGradColor1);
+      q.ParamByName("ColHeaderGradColor2").SetInteger(c.ColHeaderGradColor2);
+      q.ParamByName("ClientColor").SetInteger(c.ClientColor);
+      q.ParamByName("ClientColor1").SetInteger(c.ClientColor1);
+      q.ParamByName("ClientColor2").SetInteger(c.ClientColor2);
+      q.ParamByName("TotalColor").SetInteger(c.TotalColor);
+      q.ParamByName("ActiveColor").SetInteger(c.ActiveColor);
+      q.ParamByName("NetColor1").SetInteger(14155735);
+      q.ParamByName("NetColor2").SetInteger(14155735);
+      q.ParamByName("PLineColor1").SetInteger(30976);
+      q.ParamByName("PLineColor2").SetInteger(30976);
+      q.ParamByName("DICSWITCH").SetInteger(s.editionFlag ? 2 : 0);
+      q.ParamByName("DicTekAuto").SetInteger(s.editionFlag ? 2 : 1);
+      q.ParamByName("DicTorAuto").SetInteger(s.editionFlag ? 0 : 1);
+      q.ExecSQL();
       StoreFirstLogonDefaults(s.editionFlag);
       openRow();
     }
-    if (q->Eof()) throw std::runtime_error("SYSDEFのレコードが見つかりませんでした。");
+    if (q.Eof()) throw std::runtime_error("SYSDEFのレコードが見つかりませんでした。");
 
     // Every column is carried by name; the ones the framework itself uses are typed below.
-    for (const std::string& name : q->FieldNames()) {
+    for (const std::string& name : q.FieldNames()) {
       if (SameName(name, "OPCODE")) continue;
       std::string key = name;
       for (const char* known : kSysDefColumns)
         if (SameName(name, known)) key = known;
-      s.preferences[key] = q->FieldByName(name).AsString();
+      s.preferences[key] = q.FieldByName(name).AsString();
     }
-    q->Close();
+    q.Close();
     auto pref = [&](const char* name) -> std::string {
       auto it = s.preferences.find(name);
       return it == s.preferences.end() ? std::string() : it->second;
@@ -774,22 +755,13 @@ bool fnGetSysDef() {
       s.secondFontStyle = prefInt("FontStyle") & 3;
       s.secondFontCharSet = prefInt("FontCharSet");
     }
-    tx->Commit();
     return true;
-  } catch (const std::exception& e) {
-    if (tx) tx->Rollback();
-    ReportOperationError(e, "TDM.fnGetSysDef", "システム情報の取得に失敗しました。\rアプリケーションを終了します。");
-  }
-  return false;
+  });
 }
 
 bool fnPutSysDef() {
   auto& s = AppSettings();
-  auto q = CreateQuery("ACCDEF");
-  if (!q) return false;
-  std::optional<TTransactionScope> tx;
-  try {
-    tx.emplace(*q->Transaction);
+  return RunSysDbOperation("TDM.fnPutSysDef", "システム情報の保存に失敗しました。", [&](fb::TIBQuery& q) {
     std::vector<std::string> columns;
     for (const char* name : kSysDefColumns)
       if (s.preferences.count(name)) columns.push_back(name);
@@ -797,22 +769,17 @@ bool fnPutSysDef() {
     if (std::find(columns.begin(), columns.end(), "DataDir") == columns.end()) columns.push_back("DataDir");
     std::string set;
     for (const auto& c : columns) set += (set.empty() ? "" : ",") + c + "=:" + c;
-    q->SQL = {"UPDATE SYSDEF SET " + set, "WHERE OPCODE=:OPCODE"};
+    q.SQL = {"UPDATE SYSDEF SET " + set, "WHERE OPCODE=:OPCODE"};
     for (const auto& c : columns) {
       // A NULL column was read as ""; it goes back as NULL (numeric columns refuse "").
       const std::string& v = s.preferences[c];
-      if (v.empty()) q->ParamByName(c).Clear();
-      else q->ParamByName(c).SetString(v);
+      if (v.empty()) q.ParamByName(c).Clear();
+      else q.ParamByName(c).SetString(v);
     }
-    q->ParamByName("OPCODE").SetInteger(s.operatorId);
-    q->ExecSQL();
-    tx->Commit();
+    q.ParamByName("OPCODE").SetInteger(s.operatorId);
+    q.ExecSQL();
     return true;
-  } catch (const std::exception& e) {
-    if (tx) tx->Rollback();
-    ReportOperationError(e, "TDM.fnPutSysDef", "システム情報の保存に失敗しました。");
-  }
-  return false;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -856,19 +823,12 @@ void fnGetGengo() {
 }
 
 void DeleteLogonInfo() {
-  auto q = CreateQuery("ACCDEF");
-  if (!q) return;
-  std::optional<TTransactionScope> tx;
-  try {
-    tx.emplace(*q->Transaction);
-    q->SQL = {"DELETE FROM LOGONUSERLIST WHERE OPCODE=:OPCODE"};
-    q->ParamByName("OPCODE").SetInteger(AppSettings().operatorId);
-    q->ExecSQL();
-    tx->Commit();
-  } catch (const std::exception& e) {
-    if (tx) tx->Rollback();
-    ReportOperationError(e, "TDM.DeleteLogonInfo", "ログイン情報の削除に失敗しました。");
-  }
+  RunSysDbOperation("TDM.DeleteLogonInfo", "ログイン情報の削除に失敗しました。", [&](fb::TIBQuery& q) {
+    q.SQL = {"DELETE FROM LOGONUSERLIST WHERE OPCODE=:OPCODE"};
+    q.ParamByName("OPCODE").SetInteger(AppSettings().operatorId);
+    q.ExecSQL();
+    return true;
+  });
 }
 
 }  // namespace zel
