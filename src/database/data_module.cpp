@@ -58,29 +58,6 @@ std::string JoinServer(const std::string& folder, const std::string& file) {
   return folder + sep + file;
 }
 
-// The transaction rule of every operation: start when idle, end only what was started.
-class Started {
- public:
-  explicit Started(fb::TIBTransaction& tr) : tr_(tr) {
-    if (!tr_.InTransaction()) {
-      tr_.StartTransaction();
-      started_ = true;
-    }
-  }
-  ~Started() {
-    if (started_ && tr_.InTransaction()) {
-      try { tr_.Rollback(); } catch (...) {}
-    }
-  }
-  void Commit() {
-    if (started_ && tr_.InTransaction()) tr_.Commit();
-  }
-
- private:
-  fb::TIBTransaction& tr_;
-  bool started_ = false;
-};
-
 // Disconnect that cannot leave a half-dead attachment behind.
 void SafeClose(fb::TIBDatabase& db) {
   try {
@@ -91,6 +68,42 @@ void SafeClose(fb::TIBDatabase& db) {
 }
 
 }  // namespace
+
+// ---- the operation pattern ---------------------------------------------------------------
+
+TTransactionScope::TTransactionScope(fb::TIBTransaction& tr) : tr_(tr) {
+  if (!tr_.InTransaction()) {
+    tr_.StartTransaction();
+    started_ = true;
+  }
+}
+
+TTransactionScope::~TTransactionScope() {
+  if (!done_) Rollback();
+}
+
+void TTransactionScope::Commit() {
+  if (started_ && tr_.InTransaction()) tr_.Commit();
+  done_ = true;  // only now: a commit that fails is rolled back like any other failure
+}
+
+void TTransactionScope::Rollback() noexcept {
+  done_ = true;
+  if (!started_) return;
+  try {
+    if (tr_.InTransaction()) tr_.Rollback();
+  } catch (...) {
+    // The connection may be gone; the error that brought us here is the one to report.
+  }
+}
+
+void ReportOperationError(const std::exception& error, const std::string& tag,
+                          const std::string& message, bool recover) {
+  if (const auto* ib = dynamic_cast<const fb::EIBError*>(&error))
+    ReportIBError(*ib, tag, message, recover);
+  else
+    ShowErrorDetail(message, error.what(), MsgKind::Error);
+}
 
 // -----------------------------------------------------------------------------------------
 
@@ -277,11 +290,8 @@ bool TDM::AccDatInConnection(int kind, const std::string& host, bool keepOwn, co
         break;
       }
     }
-  } catch (const fb::EIBError& e) {
-    ReportIBError(e, "TDM.AccDatInConnection", kMsg, true);
-    result = false;
   } catch (const std::exception& e) {
-    ShowErrorDetail(kMsg, e.what());
+    ReportOperationError(e, "TDM.AccDatInConnection", kMsg);
     result = false;
   }
   if (reconnect && !own.Connected()) {
@@ -334,10 +344,8 @@ bool TDM::AccDatDropDatabase(const std::string& host, const std::string& folder)
     db.Open();
     db.DropDatabase();
     return true;
-  } catch (const fb::EIBError& e) {
-    ReportIBError(e, "TDM.AccDatDropDatabase", kMsg, true);
   } catch (const std::exception& e) {
-    ShowErrorDetail(kMsg, e.what());
+    ReportOperationError(e, "TDM.AccDatDropDatabase", kMsg);
   }
   return false;
 }
@@ -360,7 +368,7 @@ bool TDM::ServerFileOperation(const std::string& mode, const std::string& path1,
   if (!fileOp && !dirOp) return false;
   if (!IBDatabaseDEF.Connected() && !fnAccDefConnected(AppSettings().hostName, true)) return false;
   try {
-    Started tr(IBTransactionDEF);
+    TTransactionScope tr(IBTransactionDEF);
     fb::TIBSQL q(&IBDatabaseDEF, &IBTransactionDEF);
     if (fileOp) {
       q.SQL = {"SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)"};
@@ -375,10 +383,8 @@ bool TDM::ServerFileOperation(const std::string& mode, const std::string& path1,
     q.Close();
     tr.Commit();
     return ok;
-  } catch (const fb::EIBError& e) {
-    ReportIBError(e, "TDM.ServerFileOperation", "サーバーへのファイル操作(" + mode + ")に失敗しました。", true);
   } catch (const std::exception& e) {
-    ShowErrorDetail("サーバーへのファイル操作(" + mode + ")に失敗しました。", e.what());
+    ReportOperationError(e, "TDM.ServerFileOperation", "サーバーへのファイル操作(" + mode + ")に失敗しました。");
   }
   return false;
 }
@@ -387,7 +393,7 @@ std::string TDM::ServerLongToShortFileName(const std::string& path) {
   static const char* kMsg = "サーバーからのファイル名の変換(LongToShort)に失敗しました。";
   if (!IBDatabaseDEF.Connected() && !fnAccDefConnected(AppSettings().hostName, true)) return {};
   try {
-    Started tr(IBTransactionDEF);
+    TTransactionScope tr(IBTransactionDEF);
     fb::TIBSQL q(&IBDatabaseDEF, &IBTransactionDEF);
     q.SQL = {"SELECT SHORTNAME FROM LONGTOSHORTFILENAME(:LONGNAME)"};
     q.ParamByName("LONGNAME").SetString(path);
@@ -396,10 +402,8 @@ std::string TDM::ServerLongToShortFileName(const std::string& path) {
     q.Close();
     tr.Commit();
     return r;
-  } catch (const fb::EIBError& e) {
-    ReportIBError(e, "TDM.ServerLongToShortFileName", kMsg, true);
   } catch (const std::exception& e) {
-    ShowErrorDetail(kMsg, e.what());
+    ReportOperationError(e, "TDM.ServerLongToShortFileName", kMsg);
   }
   return {};
 }
@@ -469,7 +473,7 @@ bool TDM::fnExistence_Table(const std::string& table, bool userDb) {
   fb::TIBDatabase& db = userDb ? IBDatabaseDAT : IBDatabaseDEF;
   fb::TIBTransaction& t = userDb ? IBTransactionDAT : IBTransactionDEF;
   try {
-    Started tr(t);
+    TTransactionScope tr(t);
     fb::TIBSQL q(&db, &t);
     q.SQL = {"SELECT Count(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=:Table_NAME"};
     q.ParamByName("Table_NAME").SetString(Upper(table));
@@ -478,10 +482,8 @@ bool TDM::fnExistence_Table(const std::string& table, bool userDb) {
     q.Close();
     tr.Commit();
     return r;
-  } catch (const fb::EIBError& e) {
-    ReportIBError(e, "TDM.fnExistence_Table", "テーブルの確認に失敗しました。", true);
   } catch (const std::exception& e) {
-    ShowErrorDetail("テーブルの確認に失敗しました。", e.what());
+    ReportOperationError(e, "TDM.fnExistence_Table", "テーブルの確認に失敗しました。");
   }
   return false;
 }
@@ -490,7 +492,7 @@ bool TDM::fnExistence_Field(const std::string& table, const std::string& field, 
   fb::TIBDatabase& db = userDb ? IBDatabaseDAT : IBDatabaseDEF;
   fb::TIBTransaction& t = userDb ? IBTransactionDAT : IBTransactionDEF;
   try {
-    Started tr(t);
+    TTransactionScope tr(t);
     fb::TIBSQL q(&db, &t);
     q.SQL = {"SELECT Count(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=:Table_NAME",
              "AND RDB$FIELD_NAME=:Field_NAME"};
@@ -501,10 +503,8 @@ bool TDM::fnExistence_Field(const std::string& table, const std::string& field, 
     q.Close();
     tr.Commit();
     return r;
-  } catch (const fb::EIBError& e) {
-    ReportIBError(e, "TDM.fnExistence_Field", "フィールドの確認に失敗しました。", true);
   } catch (const std::exception& e) {
-    ShowErrorDetail("フィールドの確認に失敗しました。", e.what());
+    ReportOperationError(e, "TDM.fnExistence_Field", "フィールドの確認に失敗しました。");
   }
   return false;
 }
@@ -513,7 +513,7 @@ namespace {
 
 int CountSiwake(TDM& dm, const std::string& where, const std::string& scode, const std::string& tag) {
   try {
-    Started tr(dm.IBTransactionDAT);
+    TTransactionScope tr(dm.IBTransactionDAT);
     fb::TIBSQL q(&dm.IBDatabaseDAT, &dm.IBTransactionDAT);
     std::string sql = "SELECT COUNT(*) AS RECCNT FROM SIWAKE WHERE " + where;
     if (!scode.empty()) sql += " AND (SCODE=:SCODE)";
@@ -524,10 +524,8 @@ int CountSiwake(TDM& dm, const std::string& where, const std::string& scode, con
     q.Close();
     tr.Commit();
     return n;
-  } catch (const fb::EIBError& e) {
-    ReportIBError(e, tag, "仕訳件数の取得に失敗しました。", true);
   } catch (const std::exception& e) {
-    ShowErrorDetail("仕訳件数の取得に失敗しました。", e.what());
+    ReportOperationError(e, tag, "仕訳件数の取得に失敗しました。");
   }
   return -1;
 }
@@ -545,7 +543,7 @@ int TDM::GetSiwakeCount(const std::string& scode) { return CountSiwake(*this, "(
 bool TDM::SetJobControl(int jobNo, bool on) {
   const auto& s = AppSettings();
   try {
-    Started tr(IBTransactionDEF);
+    TTransactionScope tr(IBTransactionDEF);
     fb::TIBSQL q(&IBDatabaseDEF, &IBTransactionDEF);
     q.SQL = {"DELETE FROM JOBCONTROL2 WHERE (GROUPID=:GROUPID) AND (JOBNO=:JOBNO)"};
     q.ParamByName("GROUPID").SetInteger(s.groupId);
@@ -562,10 +560,8 @@ bool TDM::SetJobControl(int jobNo, bool on) {
     }
     tr.Commit();
     return true;
-  } catch (const fb::EIBError& e) {
-    ReportIBError(e, "TDM.SetJobControl", "ジョブ管理情報の更新に失敗しました。", true);
   } catch (const std::exception& e) {
-    ShowErrorDetail("ジョブ管理情報の更新に失敗しました。", e.what());
+    ReportOperationError(e, "TDM.SetJobControl", "ジョブ管理情報の更新に失敗しました。");
   }
   return false;
 }
@@ -631,10 +627,8 @@ bool ServiceOrGbak(bool backup, const std::string& host, const std::string& from
                                                                       h + ":" + to};
     if (RunGbak(args, logFile, log)) return true;
     ShowErrorDetail(failText + log, "");
-  } catch (const fb::EIBError& e) {
-    ReportIBError(e, backup ? "TDM.BackupFDB" : "TDM.RestoreFDB", failText, true);
   } catch (const std::exception& e) {
-    ShowErrorDetail(failText, e.what());
+    ReportOperationError(e, backup ? "TDM.BackupFDB" : "TDM.RestoreFDB", failText);
   }
   return false;
 }

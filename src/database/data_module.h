@@ -10,6 +10,7 @@
 // ShowErrorDetail, and answer their failure value; every operation starts the transaction
 // it needs when it is not active and commits only what it started.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,30 @@ class IDeferredScheduler {
   virtual ~IDeferredScheduler() = default;
   virtual void Schedule(int delayMs, std::function<void()> action) = 0;
 };
+
+// The transaction rule of every data-module operation: start the transaction when it is
+// not active and end only what was started here. Not committed by the end of the scope
+// (a failed commit included) means rolled back.
+class TTransactionScope {
+ public:
+  explicit TTransactionScope(fb::TIBTransaction& tr);
+  ~TTransactionScope();
+  TTransactionScope(const TTransactionScope&) = delete;
+  TTransactionScope& operator=(const TTransactionScope&) = delete;
+  bool Started() const { return started_; }
+  void Commit();
+  void Rollback() noexcept;
+
+ private:
+  fb::TIBTransaction& tr_;
+  bool started_ = false;
+  bool done_ = false;
+};
+
+// The reporting half of the pattern: a database error goes to ReportIBError(tag, message,
+// recover), any other to ShowErrorDetail(message, its text) as an error box.
+void ReportOperationError(const std::exception& error, const std::string& tag,
+                          const std::string& message, bool recover = true);
 
 // Protocol of the validation service: the engine of this computer or a server over TCP.
 enum class TProtocol { Local, TCP };

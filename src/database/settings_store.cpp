@@ -169,41 +169,6 @@ std::string BlobFilePath(const std::string& extension) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-TTransactionScope::TTransactionScope(fb::TIBTransaction& tr) : tr_(tr) {
-  if (!tr_.InTransaction()) {
-    tr_.StartTransaction();
-    started_ = true;
-  }
-}
-
-TTransactionScope::~TTransactionScope() {
-  if (!done_) Rollback();
-}
-
-void TTransactionScope::Commit() {
-  done_ = true;
-  if (started_ && tr_.InTransaction()) tr_.Commit();
-}
-
-void TTransactionScope::Rollback() noexcept {
-  done_ = true;
-  if (!started_) return;
-  try {
-    if (tr_.InTransaction()) tr_.Rollback();
-  } catch (...) {
-    // The connection may be gone; the error that brought us here is the one to report.
-  }
-}
-
-void ReportOperationError(const std::exception& error, const std::string& tag,
-                          const std::string& message, bool recover) {
-  if (const auto* ib = dynamic_cast<const fb::EIBError*>(&error))
-    ReportIBError(*ib, tag, message, recover);
-  else
-    ShowErrorDetail(message, error.what(), MsgKind::Error);
-}
-
-// ---------------------------------------------------------------------------
 std::string TRegValue::AsString() const {
   struct V {
     std::string operator()(std::monostate) const { return {}; }

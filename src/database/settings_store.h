@@ -15,34 +15,11 @@
 #include <variant>
 
 #include "database/amount.h"
+#include "database/data_module.h"
 #include "database/fb/fb.h"
 #include "database/tdate.h"
 
 namespace zel {
-
-// The transaction rule of every data-module operation: start the transaction when it is
-// not active and end only what was started here. Not committed by the end of the scope
-// means rolled back.
-class TTransactionScope {
- public:
-  explicit TTransactionScope(fb::TIBTransaction& tr);
-  ~TTransactionScope();
-  TTransactionScope(const TTransactionScope&) = delete;
-  TTransactionScope& operator=(const TTransactionScope&) = delete;
-  bool Started() const { return started_; }
-  void Commit();
-  void Rollback() noexcept;
-
- private:
-  fb::TIBTransaction& tr_;
-  bool started_ = false;
-  bool done_ = false;
-};
-
-// The reporting half of the pattern: a database error goes to ReportIBError(tag, message,
-// recover), any other to ShowErrorDetail(message, its text) as an error box.
-void ReportOperationError(const std::exception& error, const std::string& tag,
-                          const std::string& message, bool recover = true);
 
 // A typed value of the stores. Unassigned is the "value unset" of a failed read.
 class TRegValue {
