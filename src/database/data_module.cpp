@@ -469,44 +469,39 @@ bool TDM::CopyFile(const std::string& from, const std::string& to) {
   return ServerFileOperation("FCopy", from, to);
 }
 
-bool TDM::fnExistence_Table(const std::string& table, bool userDb) {
-  fb::TIBDatabase& db = userDb ? IBDatabaseDAT : IBDatabaseDEF;
-  fb::TIBTransaction& t = userDb ? IBTransactionDAT : IBTransactionDEF;
+namespace {
+
+// Whether the system tables list a table's fields, or the one field when field is given.
+bool RelationFieldsExist(fb::TIBDatabase& db, fb::TIBTransaction& t, const std::string& table,
+                         const std::string* field, const char* tag, const char* message) {
   try {
     TTransactionScope tr(t);
     fb::TIBSQL q(&db, &t);
     q.SQL = {"SELECT Count(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=:Table_NAME"};
+    if (field) q.SQL.push_back("AND RDB$FIELD_NAME=:Field_NAME");
     q.ParamByName("Table_NAME").SetString(Upper(table));
+    if (field) q.ParamByName("Field_NAME").SetString(Upper(*field));
     q.Open();
     bool r = !q.Eof() && q.FieldByName("COUNT").AsInteger() > 0;
     q.Close();
     tr.Commit();
     return r;
   } catch (const std::exception& e) {
-    ReportOperationError(e, "TDM.fnExistence_Table", "テーブルの確認に失敗しました。");
+    ReportOperationError(e, tag, message);
   }
   return false;
 }
 
+}  // namespace
+
+bool TDM::fnExistence_Table(const std::string& table, bool userDb) {
+  return RelationFieldsExist(userDb ? IBDatabaseDAT : IBDatabaseDEF, userDb ? IBTransactionDAT : IBTransactionDEF,
+                             table, nullptr, "TDM.fnExistence_Table", "テーブルの確認に失敗しました。");
+}
+
 bool TDM::fnExistence_Field(const std::string& table, const std::string& field, bool userDb) {
-  fb::TIBDatabase& db = userDb ? IBDatabaseDAT : IBDatabaseDEF;
-  fb::TIBTransaction& t = userDb ? IBTransactionDAT : IBTransactionDEF;
-  try {
-    TTransactionScope tr(t);
-    fb::TIBSQL q(&db, &t);
-    q.SQL = {"SELECT Count(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=:Table_NAME",
-             "AND RDB$FIELD_NAME=:Field_NAME"};
-    q.ParamByName("Table_NAME").SetString(Upper(table));
-    q.ParamByName("Field_NAME").SetString(Upper(field));
-    q.Open();
-    bool r = !q.Eof() && q.FieldByName("COUNT").AsInteger() > 0;
-    q.Close();
-    tr.Commit();
-    return r;
-  } catch (const std::exception& e) {
-    ReportOperationError(e, "TDM.fnExistence_Field", "フィールドの確認に失敗しました。");
-  }
-  return false;
+  return RelationFieldsExist(userDb ? IBDatabaseDAT : IBDatabaseDEF, userDb ? IBTransactionDAT : IBTransactionDEF,
+                             table, &field, "TDM.fnExistence_Field", "フィールドの確認に失敗しました。");
 }
 
 namespace {
