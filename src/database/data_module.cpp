@@ -58,6 +58,14 @@ std::string JoinServer(const std::string& folder, const std::string& file) {
   return folder + sep + file;
 }
 
+// Attaches one of the module's databases under a name with the given connection parameters.
+void OpenDatabase(fb::TIBDatabase& db, const std::string& name, std::vector<std::string> params) {
+  db.SQLDialect = 3;
+  db.DatabaseName = name;
+  db.Params = std::move(params);
+  db.Open();
+}
+
 // Disconnect that cannot leave a half-dead attachment behind.
 void SafeClose(fb::TIBDatabase& db) {
   try {
@@ -182,11 +190,7 @@ bool TDM::fnAccDefConnected(const std::string& host, bool showErrors) {
   std::string h = host.empty() ? AppSettings().hostName : host;
   if (IBDatabaseDEF.Connected()) return true;
   try {
-    IBDatabaseDEF.SQLDialect = 3;
-    IBDatabaseDEF.Params.clear();
-    IBDatabaseDEF.DatabaseName = SysDatabaseName(h);
-    IBDatabaseDEF.Params = ConnectionParams();
-    IBDatabaseDEF.Open();
+    OpenDatabase(IBDatabaseDEF, SysDatabaseName(h), ConnectionParams());
     return IBDatabaseDEF.Connected();
   } catch (const fb::EIBError& e) {
     if (!showErrors) throw;
@@ -208,11 +212,7 @@ bool TDM::fnAccDatConnected(const std::string& host, const std::string& folder, 
   try {
     // At most one user database at a time: the previous one goes first.
     if (IBDatabaseDAT.Connected()) SafeClose(IBDatabaseDAT);
-    IBDatabaseDAT.SQLDialect = 3;
-    IBDatabaseDAT.Params.clear();
-    IBDatabaseDAT.DatabaseName = UserDatabaseName(h, f);
-    IBDatabaseDAT.Params = ConnectionParams();
-    IBDatabaseDAT.Open();
+    OpenDatabase(IBDatabaseDAT, UserDatabaseName(h, f), ConnectionParams());
     if (markInUse && MarkDataInUse) MarkDataInUse(h, f);
     return IBDatabaseDAT.Connected();
   } catch (const fb::EIBError& e) {
@@ -246,11 +246,7 @@ bool TDM::fnFileManConnected(const std::string& host) {
     if (!exists) return false;
     std::string h = host.empty() ? s.hostName : host;
     if (IBFileMan.Connected()) return true;
-    IBFileMan.SQLDialect = 3;
-    IBFileMan.Params.clear();
-    IBFileMan.DatabaseName = FileManDatabaseName(h);
-    IBFileMan.Params = ConnectionParams();
-    IBFileMan.Open();
+    OpenDatabase(IBFileMan, FileManDatabaseName(h), ConnectionParams());
     return IBFileMan.Connected();
   } catch (...) {
     return false;
@@ -337,11 +333,8 @@ bool TDM::AccDatDropDatabase(const std::string& host, const std::string& folder)
   std::string h = host.empty() ? AppSettings().hostName : host;
   try {
     fb::TIBDatabase db;
-    db.SQLDialect = 3;
     // The same name rule as the connection: "127.0.0.1" is this computer's file.
-    db.DatabaseName = UserDatabaseName(h, folder);
-    db.Params = ConnectionParams();
-    db.Open();
+    OpenDatabase(db, UserDatabaseName(h, folder), ConnectionParams());
     db.DropDatabase();
     return true;
   } catch (const std::exception& e) {
