@@ -6,6 +6,7 @@
 
 #include "config/db_credentials.h"
 #include "database/app_settings.h"
+#include "platform/ascii_text.h"
 #include "platform/message_seam.h"
 #include "platform/profile_file.h"
 
@@ -49,12 +50,6 @@ void WriteSectionKeys(TProfileFile& f, const char* section, const std::string& h
   f.WriteString(section, "USER", s.dbUser);
   f.WriteString(section, "PASSWORD", s.dbPassword);
   ProtectLocalSettingsFile(s.localSettingsFile);
-}
-
-std::string Replace1(std::string fmt, const std::string& value) {
-  auto p = fmt.find("%s");
-  if (p != std::string::npos) fmt.replace(p, 2, value);
-  return fmt;
 }
 
 }  // namespace
@@ -133,7 +128,7 @@ void WriteLocalConnectMode(int mode) {
 
 bool ReadLocalSettingsAtStartup(std::string& lastInitMessage) {
   auto& s = AppSettings();
-  const std::string failText = Replace1("アプリケーションの初期設定がおこなわれていないため\r%sを終了します。", s.appDisplayName);
+  const std::string failText = FormatText("アプリケーションの初期設定がおこなわれていないため\r%sを終了します。", {s.appDisplayName});
   struct stat st {};
   bool exists = ::stat(s.localSettingsFile.c_str(), &st) == 0;
   try {

@@ -12,6 +12,7 @@
 #include "database/error_dialogs.h"
 #include "database/settings_store.h"
 #include "database/sjis_text.h"
+#include "platform/ascii_text.h"
 
 namespace zel {
 
@@ -30,12 +31,6 @@ std::string Format1(const char* fmt, int v) {
 
 const char* const kDataTypeError = "このプログラムでは、該当のデータタイプを処理することが出来ません。";
 const char* const kCodeTypeError = "このプログラムでは、該当のコードタイプを処理することが出来ません。";
-
-std::string UpperAscii(std::string s) {
-  for (auto& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 // Reads the current row of ACCDEF1 leniently by column name.
 struct TRow {

@@ -14,6 +14,7 @@
 
 #include "database/app_settings.h"
 #include "database/error_dialogs.h"
+#include "platform/ascii_text.h"
 #include "platform/os.h"
 
 namespace zel {
@@ -26,22 +27,6 @@ std::unique_ptr<TDM> g_dm;
 
 constexpr int64_t kFileIOError = 335544344;
 constexpr int64_t kBadAttachParams = 335544325;
-
-std::string Trim(const std::string& s) {
-  auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // A local path: the native separator between folder and file.
 std::string JoinLocal(const std::string& folder, const std::string& file) {
@@ -257,7 +242,7 @@ bool TDM::AccDatInConnection(int kind, const std::string& host, bool keepOwn, co
   static const char* kMsg = "データベースの使用情報の取得に失敗しました。";
   const auto& s = AppSettings();
   std::string h = host.empty() ? s.hostName : host;
-  if (Trim(folder).empty()) return false;
+  if (TrimBlanks(folder).empty()) return false;
   const int mode = s.connectMode;
   const bool remote = IsRemote(h);
   std::string file = kind == 0 ? s.dataDefFile : s.dataFile;
@@ -269,7 +254,7 @@ bool TDM::AccDatInConnection(int kind, const std::string& host, bool keepOwn, co
       fs::path c = fs::weakly_canonical(fs::path(p), ec);
       n = ec ? fs::path(p).lexically_normal().string() : c.string();
     }
-    return ShortDbPath(Lower(n), mode);
+    return ShortDbPath(LowerAscii(n), mode);
   };
   std::string target = normal(remote ? JoinServer(folder, file) : JoinLocal(folder, file));
 
@@ -317,7 +302,7 @@ bool TDM::AccDatValidate(TProtocol protocol, const std::string& host, const std:
     const auto params = ConnectionParams();
     auto lines = fb::TIBDatabase::ValidateDatabase(protocol == TProtocol::TCP ? host : "", databasePath,
                                                    {params[0], params[1]});
-    bool sound = std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return Trim(l).empty(); });
+    bool sound = std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return TrimBlanks(l).empty(); });
     if (wasConnected) IBDatabaseDAT.Open();
     return sound;
   } catch (const fb::EIBError& e) {
@@ -355,7 +340,7 @@ int TDM::CallDataVerifyHook(const std::string& host, const std::string& folder, 
 // ---- periphery ---------------------------------------------------------------------------
 
 bool TDM::ServerFileOperation(const std::string& mode, const std::string& path1, const std::string& path2) {
-  const std::string up = Upper(mode);
+  const std::string up = UpperAscii(mode);
   const bool fileOp = up == "FEXIST" || up == "FCOPY" || up == "FDEL";
   const bool dirOp = up == "DEXIST" || up == "MKDIR" || up == "RMDIR";
   if (!fileOp && !dirOp) return false;
@@ -391,7 +376,7 @@ std::string TDM::ServerLongToShortFileName(const std::string& path) {
     q.SQL = {"SELECT SHORTNAME FROM LONGTOSHORTFILENAME(:LONGNAME)"};
     q.ParamByName("LONGNAME").SetString(path);
     q.Open();
-    std::string r = q.Eof() ? std::string() : Trim(q.FieldByName("SHORTNAME").AsString());
+    std::string r = q.Eof() ? std::string() : TrimBlanks(q.FieldByName("SHORTNAME").AsString());
     q.Close();
     tr.Commit();
     return r;
@@ -472,8 +457,8 @@ bool RelationFieldsExist(fb::TIBDatabase& db, fb::TIBTransaction& t, const std::
     fb::TIBSQL q(&db, &t);
     q.SQL = {"SELECT Count(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=:Table_NAME"};
     if (field) q.SQL.push_back("AND RDB$FIELD_NAME=:Field_NAME");
-    q.ParamByName("Table_NAME").SetString(Upper(table));
-    if (field) q.ParamByName("Field_NAME").SetString(Upper(*field));
+    q.ParamByName("Table_NAME").SetString(UpperAscii(table));
+    if (field) q.ParamByName("Field_NAME").SetString(UpperAscii(*field));
     q.Open();
     bool r = !q.Eof() && q.FieldByName("COUNT").AsInteger() > 0;
     q.Close();

@@ -8,6 +8,7 @@
 
 #include "database/app_settings.h"
 #include "database/sjis_text.h"
+#include "platform/ascii_text.h"
 
 namespace zel {
 namespace {
@@ -21,13 +22,6 @@ std::string Printf(const char* pattern, const char* prefix, bool withPrefix, int
   else
     std::snprintf(buf, sizeof buf, pattern, a, b, c);
   return buf;
-}
-
-std::string TrimBlank(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
-  return s.substr(b, e - b);
 }
 
 // One row of a format table. era == nullptr: the format has no era form. greg ==
@@ -94,7 +88,7 @@ std::string FormatFamily(const FormatRow (&rows)[N], bool slash, const std::stri
       default: prefix = w.name; break;
     }
     std::string text = Printf(row->era, prefix.c_str(), true, w.year, w.month, w.day);
-    if (kind == 0) text = TrimBlank(text);
+    if (kind == 0) text = TrimControls(text);
     if (slash && kind == 3) text = RemoveSpaces(text);
     return text;
   }
@@ -242,7 +236,7 @@ std::string DateTextOf(int kind, TDateTime date) {
 }
 
 TDateTime ParseDateFixed(const std::string& text) {
-  const std::string s = TrimBlank(text);
+  const std::string s = TrimControls(text);
   std::size_t p = 0;
   int parts[3];
   std::size_t yearDigits = 0;

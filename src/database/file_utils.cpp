@@ -7,23 +7,13 @@
 
 #include "database/error_dialogs.h"
 #include "database/sjis.h"
+#include "platform/ascii_text.h"
 #include "platform/os.h"
 
 namespace fs = std::filesystem;
 
 namespace zel {
 namespace {
-
-std::string Format2(const std::string& pattern, const std::string& a, const std::string& b) {
-  std::string out = pattern;
-  std::size_t pos = out.find("%s");
-  if (pos != std::string::npos) {
-    out.replace(pos, 2, a);
-    pos = out.find("%s", pos + a.size());
-    if (pos != std::string::npos) out.replace(pos, 2, b);
-  }
-  return out;
-}
 
 fs::path Lexical(const std::string& path) {
   std::error_code ec;
@@ -74,7 +64,7 @@ bool IsRootOrSystemDir(const std::string& path) {
 bool DeleteFolder(const std::string& folder) {
   if (folder.empty()) return false;
   if (IsRootOrSystemDir(folder)) {
-    Refuse(Format2(kNoDelete, folder, {}));
+    Refuse(FormatText(kNoDelete, {folder}));
     return false;
   }
   std::error_code ec;
@@ -86,7 +76,7 @@ bool DeleteFolder(const std::string& folder) {
 bool RenameFolder(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return false;
   if (IsRootOrSystemDir(from) || IsRootOrSystemDir(to)) {
-    Refuse(Format2(kNoChange, IsRootOrSystemDir(from) ? from : to, {}));
+    Refuse(FormatText(kNoChange, {IsRootOrSystemDir(from) ? from : to}));
     return false;
   }
   std::error_code ec;
@@ -101,7 +91,7 @@ namespace {
 bool MayCopyOrMoveFolder(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return false;
   if (IsRootOrSystemDir(from) || IsRootOrSystemDir(to)) {
-    Refuse(Format2(kNoCopyMove, from, to));
+    Refuse(FormatText(kNoCopyMove, {from, to}));
     return false;
   }
   std::error_code ec;

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "database/fb/fb.h"
+#include "platform/ascii_text.h"
 
 namespace zel::schema {
 struct TSchemaScript {
@@ -58,11 +59,6 @@ std::string StripComments(const std::string& s) {
   return out.substr(b, out.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 }  // namespace
 
 std::vector<std::string> SplitSqlScript(const std::string& script) {
@@ -74,7 +70,7 @@ std::vector<std::string> SplitSqlScript(const std::string& script) {
     std::string bare = StripComments(cur);
     cur.clear();
     if (bare.empty()) return;
-    std::string up = Upper(bare);
+    std::string up = UpperAscii(bare);
     if (up.rfind("SET TERM", 0) == 0 && (up.size() == 8 || std::isspace(static_cast<unsigned char>(up[8])))) {
       std::string rest = bare.substr(8);
       auto b = rest.find_first_not_of(" \t\r\n");

@@ -10,13 +10,14 @@
 #include <sstream>
 #include <vector>
 
+#include "database/acc_info.h"
 #include "database/app_settings.h"
 #include "database/data_module.h"
 #include "database/dates.h"
 #include "database/error_dialogs.h"
 #include "database/error_report.h"
 #include "database/sjis.h"
-#include "database/acc_info.h"
+#include "platform/ascii_text.h"
 
 namespace zel {
 namespace {
@@ -28,21 +29,8 @@ fb::TIBDatabase& DatDb() { return DM().IBDatabaseDAT; }
 fb::TIBTransaction& DatTr() { return DM().IBTransactionDAT; }
 fb::TIBTransaction& DatSnapshotTr() { return DM().IBTransactionDATSS; }
 
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
-std::string Upper(std::string s) {
-  for (auto& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 bool ParseInt64(const std::string& text, int64_t& out) {
-  const std::string t = Trim(text);
+  const std::string t = TrimControls(text);
   if (t.empty()) return false;
   errno = 0;
   char* end = nullptr;
@@ -53,7 +41,7 @@ bool ParseInt64(const std::string& text, int64_t& out) {
 }
 
 bool ParseDouble(const std::string& text, double& out) {
-  const std::string t = Trim(text);
+  const std::string t = TrimControls(text);
   if (t.empty()) return false;
   errno = 0;
   char* end = nullptr;
@@ -65,7 +53,7 @@ bool ParseDouble(const std::string& text, double& out) {
 
 // "-1234.56789" -> units, rounded half away from zero at the fifth decimal.
 bool ParseAmount(const std::string& text, Amount& out) {
-  const std::string t = Trim(text);
+  const std::string t = TrimControls(text);
   size_t i = 0;
   bool negative = false;
   if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
@@ -186,7 +174,7 @@ std::string TRegValue::AsString() const {
 bool TRegValue::AsBool() const {
   if (const auto* b = std::get_if<bool>(&v_)) return *b;
   if (const auto* s = std::get_if<std::string>(&v_)) {
-    const std::string u = Upper(Trim(*s));
+    const std::string u = UpperAscii(TrimControls(*s));
     if (u == "TRUE") return true;
     int64_t i = 0;
     return ParseInt64(u, i) && i != 0;
@@ -214,7 +202,7 @@ int64_t TRegValue::AsInteger() const {
 TDate TRegValue::AsDate() const {
   if (const auto* d = std::get_if<TDate>(&v_)) return *d;
   if (const auto* dt = std::get_if<TDateTime>(&v_)) return dt->Date();
-  if (const auto* s = std::get_if<std::string>(&v_)) return ParseDateFixed(Trim(*s)).Date();
+  if (const auto* s = std::get_if<std::string>(&v_)) return ParseDateFixed(TrimControls(*s)).Date();
   return TDate{static_cast<int32_t>(AsInteger())};
 }
 
@@ -242,15 +230,15 @@ double TRegValue::AsDouble() const {
 TDateTime TRegValue::AsDateTime() const {
   if (const auto* dt = std::get_if<TDateTime>(&v_)) return *dt;
   if (const auto* d = std::get_if<TDate>(&v_)) return TDateTime{static_cast<double>(d->days)};
-  if (const auto* s = std::get_if<std::string>(&v_)) return ParseDateFixed(Trim(*s));
+  if (const auto* s = std::get_if<std::string>(&v_)) return ParseDateFixed(TrimControls(*s));
   return TDateTime{AsDouble()};
 }
 
 TRegValue RegTextToValue(const std::string& stored, const std::string& typeName, bool exactBool) {
   const std::string text = stored.empty() ? std::string(" ") : stored;
   if (typeName == "文字") return TRegValue(text);
-  if (typeName == "論理") return TRegValue(exactBool ? text == "TRUE" : Upper(text) == "TRUE");
-  if (typeName == "日付") return TRegValue(ParseDateFixed(Trim(text)).Date());
+  if (typeName == "論理") return TRegValue(exactBool ? text == "TRUE" : UpperAscii(text) == "TRUE");
+  if (typeName == "日付") return TRegValue(ParseDateFixed(TrimControls(text)).Date());
   if (typeName == "整数") {
     int64_t i = 0;
     return TRegValue(ParseInt64(text, i) ? i : int64_t{0});
@@ -263,7 +251,7 @@ TRegValue RegTextToValue(const std::string& stored, const std::string& typeName,
     double d = 0;
     return TRegValue(ParseDouble(text, d) ? d : 0.0);
   }
-  if (typeName == "日時") return TRegValue(ParseDateFixed(Trim(text)));
+  if (typeName == "日時") return TRegValue(ParseDateFixed(TrimControls(text)));
   return TRegValue("Data Type Error");
 }
 
@@ -452,7 +440,7 @@ TAccRegBlob GetAccRegBlob(const std::string& group, const std::string& key) {
   q->ParamByName("FKEY").SetString(key);
   q->Open();
   if (!q->Eof()) {
-    const std::string type = Trim(q->FieldByName("FTYPE").AsString());
+    const std::string type = TrimControls(q->FieldByName("FTYPE").AsString());
     result.typeName = type;
     if (IsPictureType(type)) {
       result.typeName = "画像";
@@ -599,7 +587,7 @@ const char* const kSysDefColumns[] = {
     "SwkLine", "KingakuPlus", "ZeroPrint", "SankakuPlus", "TEK_AUTOUP", "TOR_AUTOUP", "Reserve1",
     "Reserve2", "Reserve3", "Reserve4", "Reserve5", "SSTR"};
 
-bool SameName(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
+bool SameName(const std::string& a, const std::string& b) { return UpperAscii(a) == UpperAscii(b); }
 
 int Bit(int value, int n) { return (value >> (n - 1)) & 1; }
 
@@ -624,7 +612,7 @@ std::string SstrLine(const std::string& sstr, const std::string& name) {
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const auto eq = line.find('=');
-    if (eq != std::string::npos && SameName(Trim(line.substr(0, eq)), name)) return line.substr(eq + 1);
+    if (eq != std::string::npos && SameName(TrimControls(line.substr(0, eq)), name)) return line.substr(eq + 1);
   }
   return {};
 }
@@ -684,7 +672,7 @@ bool fnGetSysDef() {
       return it == s.preferences.end() ? std::string() : it->second;
     };
     auto prefInt = [&](const char* name) { return static_cast<int>(TRegValue(pref(name)).AsInteger()); };
-    s.selectedDataPath = Trim(pref("DataDir"));
+    s.selectedDataPath = TrimControls(pref("DataDir"));
     if (prefInt("ColHeaderGradColor1") == 0) s.preferences["ColHeaderGradColor1"] = "16777215";
     if (prefInt("ColHeaderGradColor2") == 0) s.preferences["ColHeaderGradColor2"] = "12303291";
     s.sysDefReserve2 = prefInt("Reserve2");
@@ -713,7 +701,7 @@ bool fnGetSysDef() {
 
     fnGetSystemVer();
 
-    const std::string fontName = Trim(pref("FontName"));
+    const std::string fontName = TrimControls(pref("FontName"));
     if (!fontName.empty() && DM().FontExists && DM().FontExists(fontName)) {
       s.secondFontName = fontName;
       s.secondFontSize = prefInt("FontSize");
@@ -765,8 +753,8 @@ void fnGetGengo() {
       q->Open();
       for (; !q->Eof(); q->Next()) {
         TGengoRec g;
-        g.name = Trim(q->FieldByName("GNAME").AsString());
-        g.sign = Trim(q->FieldByName("GSIGN").AsString());
+        g.name = TrimControls(q->FieldByName("GNAME").AsString());
+        g.sign = TrimControls(q->FieldByName("GSIGN").AsString());
         g.startDate = q->FieldByName("STARTDATE").AsDate();
         g.startYear = static_cast<int>(q->FieldByName("YEAROFFSET").AsInteger());
         table.push_back(std::move(g));

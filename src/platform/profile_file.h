@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database/sjis.h"
+#include "platform/ascii_text.h"
 
 namespace zel {
 
@@ -111,11 +112,5 @@ inline void WritePrivateProfileString(const std::string& section, const std::str
                                       const std::string& value, const std::string& fileName) {
   TProfileFile(fileName).WriteString(section, key, value);
 }
-
-// Case-insensitive comparison of ASCII letters (multibyte text is compared as it stands).
-bool SameTextAscii(const std::string& a, const std::string& b);
-std::string TrimBlanks(const std::string& s);
-std::string UpperAscii(std::string s);
-std::string LowerAscii(std::string s);
 
 }  // namespace zel

@@ -14,6 +14,7 @@
 #include "database/error_report.h"
 #include "database/ib_error_messages.h"
 #include "database/settings_store.h"
+#include "platform/ascii_text.h"
 #include "platform/message_seam.h"
 
 namespace zel {
@@ -49,16 +50,6 @@ std::string WithoutSecret(std::string text, std::string_view secret) {
   for (size_t p = text.find(secret); p != std::string::npos; p = text.find(secret, p + 3))
     text.replace(p, secret.size(), "***");
   return text;
-}
-
-std::string Format(const char* fmt, const std::string& s) {
-  std::string out;
-  const char* p = std::strstr(fmt, "%s");
-  if (!p) return fmt;
-  out.assign(fmt, p);
-  out += s;
-  out += p + 2;
-  return out;
 }
 
 void ShowConnectFailure(const std::vector<std::string>& lines) {
@@ -226,7 +217,7 @@ TLogonResult LogonAttempt(int mode, const std::string& codeText, std::string_vie
       }
     }
     if (tx) tx->Rollback();
-    const std::string text = Format("ログイン処理に失敗しました。\r%sを終了します。", s.appDisplayName);
+    const std::string text = FormatText("ログイン処理に失敗しました。\r%sを終了します。", {s.appDisplayName});
     if (const auto* ib = dynamic_cast<const fb::EIBError*>(&e)) {
       fb::EIBError clean(WithoutSecret(ib->Message(), password), ib->SQLCode(), ib->IBErrorCode());
       clean.codes = ib->codes;

@@ -13,6 +13,7 @@
 #include "database/error_dialogs.h"
 #include "database/settings_store.h"
 #include "database/versions.h"
+#include "platform/ascii_text.h"
 #include "platform/message_seam.h"
 #include "platform/os.h"
 #include "selection/logon_core.h"
@@ -116,8 +117,7 @@ bool TRendoSession::SetUpExportKind(const std::string& exportFile, int functionI
 
 bool TRendoSession::InitializeApplication() {
   const std::string failure = "アプリケーションの初期化に失敗しました。\r%sを終了します。";
-  std::string lastMessage = failure;
-  lastMessage.replace(lastMessage.find("%s"), 2, "");
+  std::string lastMessage = FormatText(failure, {""});
   bool ok = false;
   try {
     auto& s = AppSettings();
@@ -135,8 +135,7 @@ bool TRendoSession::InitializeApplication() {
     s.sqlDir = os::JoinPath(s.suiteDir, "sql");
     const std::string common = os::CommonAppDataDir();
     if (common.empty()) {
-      lastMessage = failure + "\rデータフォルダの取得に失敗しました。";
-      lastMessage.replace(lastMessage.find("%s"), 2, s.appDisplayName);
+      lastMessage = FormatText(failure + "\rデータフォルダの取得に失敗しました。", {s.appDisplayName});
       throw std::runtime_error("no common application data folder");
     }
     const std::string home = NativeFolder(info.Zaimu.HomeDir);

@@ -7,6 +7,7 @@
 
 #include "database/fb/fb_internal.h"
 #include "database/sjis.h"
+#include "platform/ascii_text.h"
 
 namespace zel::fb {
 
@@ -38,11 +39,6 @@ bool ValidUtf8(const std::string& s) {
     i += n;
   }
   return true;
-}
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 }  // namespace
@@ -87,10 +83,10 @@ namespace {
 
 std::pair<std::string, std::string> SplitParam(const std::string& line) {
   auto eq = line.find('=');
-  if (eq == std::string::npos) return {Upper(line), {}};
+  if (eq == std::string::npos) return {UpperAscii(line), {}};
   std::string key = line.substr(0, eq);
   key.erase(key.find_last_not_of(" \t") + 1);
-  return {Upper(key), line.substr(eq + 1)};
+  return {UpperAscii(key), line.substr(eq + 1)};
 }
 
 }  // namespace
@@ -283,7 +279,7 @@ void TIBTransaction::StartTransaction() {
     IXpbBuilder* tpb = Util()->getXpbBuilder(s.get(), IXpbBuilder::TPB, nullptr, 0);
     bool any = false;
     for (std::string p : Params) {
-      p = Upper(p);
+      p = UpperAscii(p);
       p.erase(std::remove_if(p.begin(), p.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
               p.end());
       int tag = p == "READ_COMMITTED" ? isc_tpb_read_committed

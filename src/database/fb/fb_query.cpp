@@ -9,6 +9,7 @@
 
 #include "database/fb/fb_internal.h"
 #include "database/sjis.h"
+#include "platform/ascii_text.h"
 
 namespace zel::fb {
 
@@ -19,11 +20,6 @@ namespace {
 constexpr int kIscDateOffset = 15018;  // ISC_DATE of 1899-12-30 (ISC_DATE counts from 1858-11-17)
 constexpr int64_t kTimeUnitsPerDay = 864000000;  // ISC_TIME counts 1/10000 s
 constexpr unsigned kCharsetOctets = 1;
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
@@ -57,15 +53,9 @@ std::string FormatScaled(int64_t v, int scale) {
   return s;
 }
 
-std::string Trim(const std::string& s) {
-  auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 // Decimal text -> 1/10000 units; false when it is not a number.
 bool ParseAmount(const std::string& text, int64_t& units) {
-  std::string t = Trim(text);
+  std::string t = TrimBlanks(text);
   if (t.empty()) return false;
   size_t i = 0;
   bool neg = false;
@@ -90,7 +80,7 @@ bool ParseAmount(const std::string& text, int64_t& units) {
 bool ParseDate(const std::string& text, TDate& out) {
   int y = 0, m = 0, d = 0;
   char s1 = 0, s2 = 0;
-  std::string t = Trim(text);
+  std::string t = TrimBlanks(text);
   if (std::sscanf(t.c_str(), "%d%c%d%c%d", &y, &s1, &m, &s2, &d) != 5) return false;
   if (s1 != s2 || (s1 != '/' && s1 != '-' && s1 != '.')) return false;
   if (!TDate::IsValidYMD(y, m, d)) return false;
@@ -167,7 +157,7 @@ void QueryImpl::Parse(const std::string& sql) {
     } else if (check && c == ':' && i + 1 < n && IsIdentStart(sql[i + 1])) {
       size_t j = i + 1;
       while (j < n && IsIdentChar(sql[j])) ++j;
-      std::string name = Upper(sql.substr(i + 1, j - i - 1));
+      std::string name = UpperAscii(sql.substr(i + 1, j - i - 1));
       paramOrder.push_back(name);
       if (ParamIndex(name) < 0) {
         paramNames.push_back(name);
@@ -434,7 +424,7 @@ void TIBQuery::Prepare() {
       c.charSet = out->getCharSet(s.get(), k);
       c.offset = out->getOffset(s.get(), k);
       c.nullOffset = out->getNullOffset(s.get(), k);
-      impl_->colIndex.emplace(Upper(c.name), static_cast<unsigned>(impl_->cols.size()));
+      impl_->colIndex.emplace(UpperAscii(c.name), static_cast<unsigned>(impl_->cols.size()));
       impl_->cols.push_back(c);
     }
     impl_->outBuf.assign(out->getMessageLength(s.get()), 0);
@@ -443,12 +433,12 @@ void TIBQuery::Prepare() {
 
 bool TIBQuery::HasParam(const std::string& name) const {
   EnsureParsed(const_cast<TIBQuery&>(*this), *impl_);
-  return impl_->ParamIndex(Upper(name)) >= 0;
+  return impl_->ParamIndex(UpperAscii(name)) >= 0;
 }
 
 TParam& TIBQuery::ParamByName(const std::string& name) {
   EnsureParsed(*this, *impl_);
-  int k = impl_->ParamIndex(Upper(name));
+  int k = impl_->ParamIndex(UpperAscii(name));
   if (k < 0) throw std::invalid_argument("parameter " + name + " not found");
   return impl_->paramValues[k];
 }
@@ -537,7 +527,7 @@ void TIBQuery::ExecSQL() {
 int64_t TIBQuery::RowsAffected() const { return impl_->rowsAffected; }
 
 TField TIBQuery::FieldByName(const std::string& name) const {
-  auto it = impl_->colIndex.find(Upper(name));
+  auto it = impl_->colIndex.find(UpperAscii(name));
   if (it == impl_->colIndex.end()) throw std::out_of_range("field " + name + " not found");
   TField f;
   f.q_ = impl_.get();
@@ -546,7 +536,7 @@ TField TIBQuery::FieldByName(const std::string& name) const {
 }
 
 bool TIBQuery::FieldExists(const std::string& name) const {
-  return impl_->colIndex.count(Upper(name)) > 0;
+  return impl_->colIndex.count(UpperAscii(name)) > 0;
 }
 
 std::vector<std::string> TIBQuery::FieldNames() const {
@@ -664,7 +654,7 @@ int64_t TField::AsInteger() const {
   if (t == SQL_FLOAT || t == SQL_DOUBLE || t == SQL_D_FLOAT) return std::llround(LoadFloat(r));
   if (t == SQL_TYPE_DATE || t == SQL_TIMESTAMP) return AsDate().days;
   if (t == SQL_BOOLEAN) return r.data[0] ? 1 : 0;
-  std::string s = Trim(AsString());
+  std::string s = TrimBlanks(AsString());
   char* end = nullptr;
   long long v = std::strtoll(s.c_str(), &end, 10);
   return (end && *end == '\0' && !s.empty()) ? v : 0;
@@ -677,7 +667,7 @@ double TField::AsDouble() const {
   if (IsIntType(t)) return static_cast<double>(LoadInt(r)) / std::pow(10.0, -r.col->scale);
   if (t == SQL_FLOAT || t == SQL_DOUBLE || t == SQL_D_FLOAT) return LoadFloat(r);
   if (t == SQL_TYPE_DATE || t == SQL_TIMESTAMP) return AsDateTime().value;
-  return std::strtod(Trim(AsString()).c_str(), nullptr);
+  return std::strtod(TrimBlanks(AsString()).c_str(), nullptr);
 }
 
 Amount TField::AsAmount() const {
